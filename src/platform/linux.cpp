@@ -1,0 +1,172 @@
+// Linux: the command tail from the argument words, output to a terminal or a redirected stream.
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+#include "console/glyphs.hpp"
+#include "platform.hpp"
+#include "program.hpp"
+
+namespace {
+
+constexpr std::size_t DEFAULT_WIDTH = 80;
+
+// How bytes are shown. A redirected stream gets the program's own bytes, code page 437 and
+// CR LF, because files and scripts rely on them; a terminal gets the same shapes in its own
+// character set.
+enum class Charset { cp437, utf8, ascii };
+
+int word_count = 0;
+char** words = nullptr;
+
+// The reading position in the command tail: the word, and the byte within it.
+int tail_word = 0;
+const char* tail_byte = nullptr;
+
+Charset charset = Charset::cp437;
+std::size_t width = DEFAULT_WIDTH;
+
+[[noreturn]] void fail_write(int error)
+{
+    // Nothing more goes to standard output: its bytes could no longer be trusted.
+    static constexpr std::string_view PREFIX = "torvelin: write error: ";
+    const char* reason = std::strerror(error);
+    std::array<char, 256> message{};
+    std::size_t size = 0;
+    const auto add = [&](std::string_view piece) {
+        for (const char byte : piece) {
+            if (size < message.size() - 1) {
+                message[size++] = byte;
+            }
+        }
+    };
+    add(PREFIX);
+    add(reason);
+    message[size++] = '\n';
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), size);
+    _exit(1);
+}
+
+void write_all(const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail_write(errno);
+        }
+        if (written == 0) {
+            fail_write(EIO);
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+// Appends the terminal's form of one byte to `out`.
+std::size_t translate(unsigned char byte, char* out)
+{
+    if (byte < 0x80) {
+        out[0] = static_cast<char>(byte);
+        return 1;
+    }
+    const torvelin::console::Glyph* glyph = torvelin::console::find_glyph(byte);
+    if (charset == Charset::ascii) {
+        out[0] = glyph != nullptr ? glyph->ascii : torvelin::console::UNKNOWN_ASCII;
+        return 1;
+    }
+    const char32_t code = glyph != nullptr ? glyph->unicode : torvelin::console::UNKNOWN_UNICODE;
+    // Every glyph lies in U+0800 to U+FFFF: three bytes of UTF-8.
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+}
+
+void start_platform(int argc, char** argv)
+{
+    word_count = argc;
+    words = argv;
+    if (isatty(STDOUT_FILENO) == 0) {
+        return;
+    }
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        width = size.ws_col;
+    }
+    // Asked only for a terminal: a redirected run never loads the locale.
+    std::setlocale(LC_CTYPE, "");
+    charset = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? Charset::utf8 : Charset::ascii;
+}
+
+}  // namespace
+
+namespace torvelin::platform {
+
+// Linux hands over the command line as words; the tail is those after the program name,
+// joined by one blank each, so that `torvelin 12345-6789 00` and `torvelin "12345-6789 00"`
+// both carry the single blank at position 11.
+void start_tail()
+{
+    tail_word = 1;
+    tail_byte = tail_word < word_count ? words[tail_word] : nullptr;
+}
+
+bool next_tail_byte(unsigned char& byte)
+{
+    if (tail_byte == nullptr) {
+        return false;
+    }
+    if (*tail_byte != '\0') {
+        byte = static_cast<unsigned char>(*tail_byte++);
+        return true;
+    }
+    ++tail_word;
+    if (tail_word >= word_count) {
+        tail_byte = nullptr;
+        return false;
+    }
+    tail_byte = words[tail_word];
+    byte = ' ';
+    return true;
+}
+
+std::size_t console_width() { return width; }
+
+void write_bytes(std::string_view bytes)
+{
+    if (charset == Charset::cp437) {
+        write_all(bytes.data(), bytes.size());
+        return;
+    }
+    // Up to three terminal bytes for each byte of the program's; a longer text goes out in
+    // several writes.
+    constexpr std::size_t CHUNK = 256;
+    std::array<char, CHUNK * 3> out{};
+    while (!bytes.empty()) {
+        const std::size_t take = bytes.size() < CHUNK ? bytes.size() : CHUNK;
+        std::size_t size = 0;
+        for (std::size_t index = 0; index < take; ++index) {
+            size += translate(static_cast<unsigned char>(bytes[index]), out.data() + size);
+        }
+        write_all(out.data(), size);
+        bytes.remove_prefix(take);
+    }
+}
+
+void end_program() { _exit(0); }
+
+}  // namespace torvelin::platform
+
+int main(int argc, char** argv)
+{
+    start_platform(argc, argv);
+    torvelin::run();
+}

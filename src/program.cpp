@@ -1,0 +1,34 @@
+// The program's single pass: title box, argument, digits, check digit, result.
+#include "program.hpp"
+
+#include "argument.hpp"
+#include "check_digit.hpp"
+#include "console/console.hpp"
+#include "platform.hpp"
+#include "result_screen.hpp"
+#include "title_box.hpp"
+#include "usage_screen.hpp"
+
+namespace torvelin {
+
+void run()
+{
+    console::start(platform::console_width());
+    show_title_box();
+
+    const ArgumentText argument = read_argument();
+    const std::size_t argument_length = argument.length();
+    if (!argument_is_acceptable(argument, argument_length)) {
+        show_usage();
+    }
+    const DigitString digits = normalise_zip(argument, argument_length);
+
+    Encoding encoding = encode_digits(digits);
+    const char check_digit = check_digit_text(encoding.digit_sum);
+    add_check_digit_bars(encoding.preview, check_digit);
+
+    show_result(digits, check_digit, encoding.preview);
+    platform::end_program();
+}
+
+}  // namespace torvelin

@@ -1,0 +1,9 @@
+// The usage screen: the program's one answer to any argument it cannot use.
+#pragma once
+
+namespace torvelin {
+
+// Writes the usage screen and ends the program; it never returns.
+[[noreturn]] void show_usage();
+
+}  // namespace torvelin

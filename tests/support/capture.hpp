@@ -1,0 +1,18 @@
+// Runs the whole program in-process on a given command tail and captures what it writes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace torvelin::testing {
+
+struct Capture {
+    std::string output;   // every byte the program wrote
+    std::size_t writes = 0;  // how many times it wrote
+};
+
+// Runs the program with `tail` as the raw command tail on a console `width` columns wide.
+Capture run_program(std::string_view tail, std::size_t width = 80);
+
+}  // namespace torvelin::testing
