@@ -30,7 +30,8 @@ public:
     // The kept characters: the whole text when it has at most LONGEST_ZIP characters.
     [[nodiscard]] std::string_view kept() const { return kept_.view(); }
 
-    // Exact equality: the same length and the same bytes.
+    // Exact equality: the same length and the same bytes. Only the kept characters are
+    // compared, so this is for texts of at most LONGEST_ZIP characters.
     [[nodiscard]] bool equals(std::string_view other) const
     {
         return length_ == other.size() && kept_.view() == other;

@@ -12,6 +12,9 @@ struct Capture {
     std::size_t writes = 0;  // how many times it wrote
 };
 
+// Sets the raw command tail that read_argument reads, for tests of single steps.
+void set_command_tail(std::string_view tail);
+
 // Runs the program with `tail` as the raw command tail on a console `width` columns wide.
 Capture run_program(std::string_view tail, std::size_t width = 80);
 

@@ -45,6 +45,8 @@ void end_program() { std::longjmp(program_end, 1); }
 
 namespace torvelin::testing {
 
+void set_command_tail(std::string_view command_tail) { tail = command_tail; }
+
 Capture run_program(std::string_view command_tail, std::size_t console_width)
 {
     tail = command_tail;

@@ -1,0 +1,134 @@
+// The built program, run as a shell runs it: redirected screens byte for byte, the terminal,
+// and failed writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/spawn.hpp"
+
+namespace torvelin::testing {
+namespace {
+
+std::string golden(const std::string& name)
+{
+    std::ifstream file(std::string(TORVELIN_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file) << "no golden file " << name;
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct ScreenCase {
+    std::vector<std::string> words;  // the words after the program name
+    std::string golden;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.words.size() << " words, " << c.golden;
+}
+
+class RedirectedScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(RedirectedScreenTest, WritesTheScreenBytesToAFileAndAPipe)
+{
+    const ScreenCase& c = GetParam();
+    const std::string expected = golden(c.golden);
+    for (const Output output : {Output::file, Output::pipe}) {
+        const Outcome run = run_binary(c.words, output);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, expected);
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RedirectedScreenTest,
+    ::testing::Values(
+        ScreenCase{{"12345-6789"}, "result_12345-6789.out"},
+        // The 13-character form arrives with one blank at position 11 whether it is typed
+        // as two words or quoted as one.
+        ScreenCase{{"12345-6789", "00"}, "result_12345-6789_00.out"},
+        ScreenCase{{"12345-6789 00"}, "result_12345-6789_00.out"},
+        ScreenCase{{"97410"}, "hidden_note_97410.out"},
+        ScreenCase{{"  97410"}, "hidden_note_97410.out"},
+        ScreenCase{{}, "usage.out"},
+        ScreenCase{{"?"}, "usage.out"},
+        ScreenCase{{"12345-6789", "", "00"}, "usage.out"},  // two blanks at 11 and 12
+        ScreenCase{{"1234A"}, "usage.out"},
+        ScreenCase{{std::string(65541, '1')}, "usage.out"}));
+
+TEST(WriteError, ToAFullDeviceIsReportedWithStatus1)
+{
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"12345"}, std::vector<std::string>{}}) {
+        const Outcome run = run_binary(words, Output::dev_full);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.errors, "torvelin: write error: No space left on device\n");
+    }
+}
+
+TEST(WriteError, ToAClosedStandardOutputIsReportedWithStatus1)
+{
+    const Outcome run = run_binary({"12345"}, Output::closed);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "torvelin: write error: Bad file descriptor\n");
+}
+
+// The terminal's form of the program's bytes: each glyph in UTF-8 or as its ASCII look-alike.
+std::string on_terminal(const std::string& bytes, bool utf8)
+{
+    std::string shown;
+    for (const char byte : bytes) {
+        switch (static_cast<unsigned char>(byte)) {
+        case 0xDA: shown += utf8 ? "\u250C" : "+"; break;
+        case 0xC4: shown += utf8 ? "\u2500" : "-"; break;
+        case 0xBF: shown += utf8 ? "\u2510" : "+"; break;
+        case 0xB3: shown += utf8 ? "\u2502" : "|"; break;
+        case 0xC0: shown += utf8 ? "\u2514" : "+"; break;
+        case 0xD9: shown += utf8 ? "\u2518" : "+"; break;
+        case 0xDD: shown += utf8 ? "\u258C" : "|"; break;
+        default: shown += byte;
+        }
+    }
+    return shown;
+}
+
+TEST(Terminal, ShowsTheGlyphsInUtf8)
+{
+    const Outcome run = run_on_terminal({"12345-6789"}, {80, "C.UTF-8"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, on_terminal(golden("result_12345-6789.out"), true));
+}
+
+TEST(Terminal, ShowsAsciiLookAlikesInTheCLocale)
+{
+    const Outcome run = run_on_terminal({"97410"}, {80, "C"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, on_terminal(golden("hidden_note_97410.out"), false));
+}
+
+TEST(Terminal, At40ColumnsEndsTheFirstResultLineEarly)
+{
+    const Outcome run = run_on_terminal({"12345"}, {40, "C.UTF-8"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.output.find("   For 12345 set  s123455\r\ns  in the TessalineMarks font.\r\n"),
+              std::string::npos)
+        << run.output;
+    // The same run at 80 columns keeps the line whole.
+    const Outcome wide = run_on_terminal({"12345"}, {80, "C.UTF-8"});
+    EXPECT_NE(wide.output.find("   For 12345 set  s123455s  in the TessalineMarks font.\r\n"),
+              std::string::npos)
+        << wide.output;
+}
+
+TEST(Terminal, UsageScreenIsTheSameTextAsRedirected)
+{
+    const Outcome run = run_on_terminal({"?"}, {80, "C.UTF-8"});
+    EXPECT_EQ(run.output, on_terminal(golden("usage.out"), true));
+}
+
+}  // namespace
+}  // namespace torvelin::testing

@@ -1,0 +1,161 @@
+// Runs the built program as a separate process, the way a shell would.
+#include "spawn.hpp"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace torvelin::testing {
+namespace {
+
+std::vector<char*> argv_of(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TORVELIN_BINARY));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::string read_all(int fd)
+{
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // 0 at the end of a file or pipe; EIO once a terminal's other side has closed.
+            return bytes;
+        }
+    }
+}
+
+int wait_for(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::runtime_error("waitpid failed");
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An unlinked temporary file, for output to be read back.
+int temporary_file()
+{
+    char name[] = "/tmp/torvelin-test-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) {
+        throw std::runtime_error("mkstemp failed");
+    }
+    ::unlink(name);
+    return fd;
+}
+
+std::string rewind_and_read(int fd)
+{
+    ::lseek(fd, 0, SEEK_SET);
+    std::string bytes = read_all(fd);
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+Outcome run_binary(const std::vector<std::string>& arguments, Output output)
+{
+    std::vector<char*> argv = argv_of(arguments);
+    const int errors = temporary_file();
+    int out = -1;
+    int pipe_ends[2] = {-1, -1};
+    switch (output) {
+    case Output::file:
+        out = temporary_file();
+        break;
+    case Output::pipe:
+        if (::pipe(pipe_ends) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        break;
+    case Output::dev_full:
+        out = ::open("/dev/full", O_WRONLY);
+        break;
+    case Output::closed:
+        break;
+    }
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        const int target = output == Output::pipe ? pipe_ends[1] : out;
+        if (target >= 0) {
+            ::dup2(target, STDOUT_FILENO);
+        } else {
+            ::close(STDOUT_FILENO);
+        }
+        ::dup2(errors, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    Outcome run;
+    if (output == Output::pipe) {
+        ::close(pipe_ends[1]);
+        run.output = read_all(pipe_ends[0]);
+        ::close(pipe_ends[0]);
+    }
+    run.exit_status = wait_for(child);
+    if (output == Output::file) {
+        run.output = rewind_and_read(out);
+    } else if (out >= 0) {
+        ::close(out);
+    }
+    run.errors = rewind_and_read(errors);
+    return run;
+}
+
+Outcome run_on_terminal(const std::vector<std::string>& arguments, const Terminal& terminal)
+{
+    std::vector<char*> argv = argv_of(arguments);
+    const std::string locale = "LC_ALL=" + terminal.locale;
+    char* envp[] = {const_cast<char*>(locale.c_str()), nullptr};
+
+    termios modes{};
+    ::cfmakeraw(&modes);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = terminal.columns;
+
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, &modes, &size);
+    if (child < 0) {
+        throw std::runtime_error("forkpty failed");
+    }
+    if (child == 0) {
+        ::execve(argv[0], argv.data(), envp);
+        ::_exit(127);
+    }
+    Outcome run;
+    run.output = read_all(master);
+    ::close(master);
+    run.exit_status = wait_for(child);
+    return run;
+}
+
+}  // namespace torvelin::testing
