@@ -14,16 +14,16 @@ inline constexpr std::string_view FULL_BAR_TEXT = "\xDD";
 // one. Legend, as 1 tall and 0 short: 0 11000, 1 00011, 2 00101, 3 00110, 4 01001,
 // 5 01010, 6 01100, 7 10001, 8 10010, 9 10100.
 inline constexpr std::array<std::string_view, 10> BAR_PATTERNS{
-    "\xDD\xDD   ",   // 0: 11000
-    "   \xDD\xDD",   // 1: 00011
-    "  \xDD \xDD",   // 2: 00101
-    "  \xDD\xDD ",   // 3: 00110
-    " \xDD  \xDD",   // 4: 01001
-    " \xDD \xDD ",   // 5: 01010
-    " \xDD\xDD  ",   // 6: 01100
-    "\xDD   \xDD",   // 7: 10001
-    "\xDD  \xDD ",   // 8: 10010
-    "\xDD \xDD  ",   // 9: 10100
+    "\xDD\xDD   ",  // 0: 11000
+    "   \xDD\xDD",  // 1: 00011
+    "  \xDD \xDD",  // 2: 00101
+    "  \xDD\xDD ",  // 3: 00110
+    " \xDD  \xDD",  // 4: 01001
+    " \xDD \xDD ",  // 5: 01010
+    " \xDD\xDD  ",  // 6: 01100
+    "\xDD   \xDD",  // 7: 10001
+    "\xDD  \xDD ",  // 8: 10010
+    "\xDD \xDD  ",  // 9: 10100
 };
 
 }  // namespace torvelin

@@ -29,8 +29,7 @@ void show_result(const DigitString& digits, char check_digit, const BarPreview& 
 
     if (read_argument().equals(HIDDEN_NOTE_ZIP)) {
         console::write_line("");
-        console::write_line(
-            "     A Volvo saved my life early one Sunday morning in Tamrel, OR.");
+        console::write_line("     A Volvo saved my life early one Sunday morning in Tamrel, OR.");
         console::write_line("");
     }
 }

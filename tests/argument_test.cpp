@@ -11,10 +11,10 @@ namespace torvelin {
 namespace {
 
 struct ArgumentCase {
-    std::string tail;           // what follows the program name
-    std::string text;           // the argument text read from it
-    bool acceptable;            // whether it has the shape of a ZIP form
-    std::string digits;         // the digit string, for an acceptable text
+    std::string tail;    // what follows the program name
+    std::string text;    // the argument text read from it
+    bool acceptable;     // whether it has the shape of a ZIP form
+    std::string digits;  // the digit string, for an acceptable text
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* out)
@@ -39,37 +39,36 @@ TEST_P(ArgumentTest, ReadsAcceptsAndNormalises)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ArgumentTest,
-    ::testing::Values(
-        ArgumentCase{"", "", false, ""},
-        ArgumentCase{"?", "?", false, ""},
-        ArgumentCase{"12345", "12345", true, "12345"},
-        ArgumentCase{"   12345", "12345", true, "12345"},
-        ArgumentCase{"12345 ", "12345 ", false, ""},  // trailing blanks count
-        ArgumentCase{"1234", "1234", false, ""},
-        ArgumentCase{"123456789", "123456789", false, ""},
-        ArgumentCase{"12345-6789", "12345-6789", true, "123456789"},
-        ArgumentCase{"12345 6789", "12345 6789", false, ""},   // no hyphen
-        ArgumentCase{"1234-56789", "1234-56789", false, ""},   // hyphen at 5
-        ArgumentCase{"1-345-6789", "1-345-6789", false, ""},   // first hyphen at 2
-        ArgumentCase{"12345-6-89", "12345-6-89", true, "123456-89"},  // digits checked later
-        ArgumentCase{"12345-678", "12345-678", false, ""},
-        ArgumentCase{"12345-67890", "12345-67890", false, ""},
-        ArgumentCase{"12345-6789 0", "12345-6789 0", false, ""},
-        ArgumentCase{"12345-6789 00", "12345-6789 00", true, "12345678900"},
-        ArgumentCase{"12345-6789  00", "12345-6789  00", false, ""},  // 14 characters
-        ArgumentCase{"12345-6789-00", "12345-6789-00", false, ""},   // 11 is a hyphen
-        ArgumentCase{"12345-678 900", "12345-678 900", false, ""},   // 11 is a digit
-        ArgumentCase{"12345-6789\t00", "12345-6789\t00", false, ""},  // 11 is a tab
-        ArgumentCase{"12345-6789 0-", "12345-6789 0-", true, "1234567890-"},
-        ArgumentCase{"abcde", "ABCDE", true, "ABCDE"},
-        ArgumentCase{"az{`@", "AZ{`@", true, "AZ{`@"},  // only a to z change case
-        ArgumentCase{"\xE1\xE2\xE3\xE4\xE5", "\xE1\xE2\xE3\xE4\xE5", true,
-                     "\xE1\xE2\xE3\xE4\xE5"},  // bytes above 127 are kept as they are
-        ArgumentCase{"\t12345", "\t12345", false, ""},  // a tab is not skipped
-        ArgumentCase{"12345\r67890", "12345", true, "12345"},
-        ArgumentCase{std::string("12345\0-6789", 11), "12345", true, "12345"},
-        ArgumentCase{"12345-6789 00\r", "12345-6789 00", true, "12345678900"},
-        ArgumentCase{"\r12345", "", false, ""}));
+    ::testing::Values(ArgumentCase{"", "", false, ""}, ArgumentCase{"?", "?", false, ""},
+                      ArgumentCase{"12345", "12345", true, "12345"},
+                      ArgumentCase{"   12345", "12345", true, "12345"},
+                      ArgumentCase{"12345 ", "12345 ", false, ""},  // trailing blanks count
+                      ArgumentCase{"1234", "1234", false, ""},
+                      ArgumentCase{"123456789", "123456789", false, ""},
+                      ArgumentCase{"12345-6789", "12345-6789", true, "123456789"},
+                      ArgumentCase{"12345 6789", "12345 6789", false, ""},  // no hyphen
+                      ArgumentCase{"1234-56789", "1234-56789", false, ""},  // hyphen at 5
+                      ArgumentCase{"1-345-6789", "1-345-6789", false, ""},  // first hyphen at 2
+                      ArgumentCase{"12345-6-89", "12345-6-89", true,
+                                   "123456-89"},  // digits checked later
+                      ArgumentCase{"12345-678", "12345-678", false, ""},
+                      ArgumentCase{"12345-67890", "12345-67890", false, ""},
+                      ArgumentCase{"12345-6789 0", "12345-6789 0", false, ""},
+                      ArgumentCase{"12345-6789 00", "12345-6789 00", true, "12345678900"},
+                      ArgumentCase{"12345-6789  00", "12345-6789  00", false, ""},  // 14 characters
+                      ArgumentCase{"12345-6789-00", "12345-6789-00", false, ""},  // 11 is a hyphen
+                      ArgumentCase{"12345-678 900", "12345-678 900", false, ""},  // 11 is a digit
+                      ArgumentCase{"12345-6789\t00", "12345-6789\t00", false, ""},  // 11 is a tab
+                      ArgumentCase{"12345-6789 0-", "12345-6789 0-", true, "1234567890-"},
+                      ArgumentCase{"abcde", "ABCDE", true, "ABCDE"},
+                      ArgumentCase{"az{`@", "AZ{`@", true, "AZ{`@"},  // only a to z change case
+                      ArgumentCase{"\xE1\xE2\xE3\xE4\xE5", "\xE1\xE2\xE3\xE4\xE5", true,
+                                   "\xE1\xE2\xE3\xE4\xE5"},  // bytes above 127 are kept as they are
+                      ArgumentCase{"\t12345", "\t12345", false, ""},  // a tab is not skipped
+                      ArgumentCase{"12345\r67890", "12345", true, "12345"},
+                      ArgumentCase{std::string("12345\0-6789", 11), "12345", true, "12345"},
+                      ArgumentCase{"12345-6789 00\r", "12345-6789 00", true, "12345678900"},
+                      ArgumentCase{"\r12345", "", false, ""}));
 
 TEST(ArgumentLength, IsCountedWithoutWrapping)
 {

@@ -20,6 +20,18 @@ std::string as_bits(std::string_view row)
     return bits;
 }
 
+// The bits of a row written in groups, "1 00011 ...", without the blanks between groups.
+std::string ungrouped(std::string_view grouped)
+{
+    std::string bits;
+    for (const char bit : grouped) {
+        if (bit != ' ') {
+            bits += bit;
+        }
+    }
+    return bits;
+}
+
 TEST(CheckDigit, MakesEveryDigitSumAMultipleOfTen)
 {
     for (int sum = 0; sum <= 99; ++sum) {
@@ -55,7 +67,7 @@ struct PreviewCase {
     std::string digits;
     int digit_sum;
     char check;
-    std::string top_bits;  // top_row as 1 tall, 0 short, without the right frame bar
+    std::string top_bits;  // top_row as 1 tall, 0 short, in groups; no right frame bar
 };
 
 class PreviewTest : public ::testing::TestWithParam<PreviewCase> {};
@@ -70,7 +82,7 @@ TEST_P(PreviewTest, HoldsTheBarsOfTheDigitsAndTheCheckDigit)
     add_check_digit_bars(encoding.preview, check);
 
     const std::size_t n = c.digits.size();
-    EXPECT_EQ(as_bits(encoding.preview.top_row.view()), c.top_bits);
+    EXPECT_EQ(as_bits(encoding.preview.top_row.view()), ungrouped(c.top_bits));
     EXPECT_EQ(encoding.preview.top_row.size(), 5 * n + 6);
     EXPECT_EQ(as_bits(encoding.preview.bottom_row.view()), std::string(5 * n + 7, '1'));
 }
@@ -78,15 +90,13 @@ TEST_P(PreviewTest, HoldsTheBarsOfTheDigitsAndTheCheckDigit)
 INSTANTIATE_TEST_SUITE_P(
     Examples, PreviewTest,
     ::testing::Values(
-        PreviewCase{"12345", 15, '5', "1" "00011" "00101" "00110" "01001" "01010" "01010"},
-        PreviewCase{"00000", 0, '0', "1" "11000" "11000" "11000" "11000" "11000" "11000"},
-        PreviewCase{"97410", 21, '9', "1" "10100" "10001" "01001" "00011" "11000" "10100"},
+        PreviewCase{"12345", 15, '5', "1 00011 00101 00110 01001 01010 01010"},
+        PreviewCase{"00000", 0, '0', "1 11000 11000 11000 11000 11000 11000"},
+        PreviewCase{"97410", 21, '9', "1 10100 10001 01001 00011 11000 10100"},
         PreviewCase{"123456789", 45, '5',
-                    "1" "00011" "00101" "00110" "01001" "01010" "01100" "10001" "10010" "10100"
-                    "01010"},
+                    "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010"},
         PreviewCase{"99999999999", 99, '1',
-                    "1" "10100" "10100" "10100" "10100" "10100" "10100" "10100" "10100" "10100"
-                    "10100" "10100" "00011"}));
+                    "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011"}));
 
 }  // namespace
 }  // namespace torvelin

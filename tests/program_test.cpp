@@ -46,19 +46,17 @@ TEST_P(RedirectedScreenTest, WritesTheScreenBytesToAFileAndAPipe)
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, RedirectedScreenTest,
-    ::testing::Values(
-        ScreenCase{{"12345-6789"}, "result_12345-6789.out"},
-        // The 13-character form arrives with one blank at position 11 whether it is typed
-        // as two words or quoted as one.
-        ScreenCase{{"12345-6789", "00"}, "result_12345-6789_00.out"},
-        ScreenCase{{"12345-6789 00"}, "result_12345-6789_00.out"},
-        ScreenCase{{"97410"}, "hidden_note_97410.out"},
-        ScreenCase{{"  97410"}, "hidden_note_97410.out"},
-        ScreenCase{{}, "usage.out"},
-        ScreenCase{{"?"}, "usage.out"},
-        ScreenCase{{"12345-6789", "", "00"}, "usage.out"},  // two blanks at 11 and 12
-        ScreenCase{{"1234A"}, "usage.out"},
-        ScreenCase{{std::string(65541, '1')}, "usage.out"}));
+    ::testing::Values(ScreenCase{{"12345-6789"}, "result_12345-6789.out"},
+                      // The 13-character form arrives with one blank at position 11 whether it is
+                      // typed as two words or quoted as one.
+                      ScreenCase{{"12345-6789", "00"}, "result_12345-6789_00.out"},
+                      ScreenCase{{"12345-6789 00"}, "result_12345-6789_00.out"},
+                      ScreenCase{{"97410"}, "hidden_note_97410.out"},
+                      ScreenCase{{"  97410"}, "hidden_note_97410.out"}, ScreenCase{{}, "usage.out"},
+                      ScreenCase{{"?"}, "usage.out"},
+                      ScreenCase{{"12345-6789", "", "00"}, "usage.out"},  // two blanks at 11 and 12
+                      ScreenCase{{"1234A"}, "usage.out"},
+                      ScreenCase{{std::string(65541, '1')}, "usage.out"}));
 
 TEST(WriteError, ToAFullDeviceIsReportedWithStatus1)
 {
@@ -83,14 +81,29 @@ std::string on_terminal(const std::string& bytes, bool utf8)
     std::string shown;
     for (const char byte : bytes) {
         switch (static_cast<unsigned char>(byte)) {
-        case 0xDA: shown += utf8 ? "\u250C" : "+"; break;
-        case 0xC4: shown += utf8 ? "\u2500" : "-"; break;
-        case 0xBF: shown += utf8 ? "\u2510" : "+"; break;
-        case 0xB3: shown += utf8 ? "\u2502" : "|"; break;
-        case 0xC0: shown += utf8 ? "\u2514" : "+"; break;
-        case 0xD9: shown += utf8 ? "\u2518" : "+"; break;
-        case 0xDD: shown += utf8 ? "\u258C" : "|"; break;
-        default: shown += byte;
+        case 0xDA:
+            shown += utf8 ? "\u250C" : "+";
+            break;
+        case 0xC4:
+            shown += utf8 ? "\u2500" : "-";
+            break;
+        case 0xBF:
+            shown += utf8 ? "\u2510" : "+";
+            break;
+        case 0xB3:
+            shown += utf8 ? "\u2502" : "|";
+            break;
+        case 0xC0:
+            shown += utf8 ? "\u2514" : "+";
+            break;
+        case 0xD9:
+            shown += utf8 ? "\u2518" : "+";
+            break;
+        case 0xDD:
+            shown += utf8 ? "\u258C" : "|";
+            break;
+        default:
+            shown += byte;
         }
     }
     return shown;

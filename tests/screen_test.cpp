@@ -22,22 +22,22 @@ std::string repeat(std::string_view piece, std::size_t count)
     return out;
 }
 
-// 1 for a full bar, 0 for a blank.
-std::string bars(std::string_view bits)
+// A row from its bits in groups, "1 00011 ...": 1 for a full bar, 0 for a blank.
+std::string bars(std::string_view grouped_bits)
 {
     std::string out;
-    for (const char bit : bits) {
-        out += bit == '1' ? '\xDD' : ' ';
+    for (const char bit : grouped_bits) {
+        if (bit != ' ') {
+            out += bit == '1' ? '\xDD' : ' ';
+        }
     }
     return out;
 }
 
-const std::string TITLE_BOX =
-    CRLF +
-    " \xDA" + repeat("\xC4", 68) + "\xBF" + CRLF +
-    " \xB3 Torvelin" + std::string(30, ' ') + "Bar-code check digit helper." + " \xB3" + CRLF +
-    " \xC0" + repeat("\xC4", 68) + "\xD9" + CRLF +
-    CRLF;
+const std::string TITLE_BOX = CRLF + " \xDA" + repeat("\xC4", 68) + "\xBF" + CRLF +
+                              " \xB3 Torvelin" + std::string(30, ' ') +
+                              "Bar-code check digit helper." + " \xB3" + CRLF + " \xC0" +
+                              repeat("\xC4", 68) + "\xD9" + CRLF + CRLF;
 
 const std::string USAGE_SCREEN =
     "   TORVELIN [?] [zipcode]\r\n"
@@ -55,21 +55,23 @@ const std::string HIDDEN_NOTE =
 struct ResultCase {
     std::string tail;
     std::string first_line;  // without its line end
-    std::string top_bits;    // the top row as written, 1 tall, 0 short
+    std::string top_bits;    // the top row as written, 1 tall, 0 short, in groups
     bool hidden_note;
 };
 
-void PrintTo(const ResultCase& c, std::ostream* out) { *out << "tail '" << c.tail << "'"; }
+void PrintTo(const ResultCase& c, std::ostream* out)
+{
+    *out << "tail '" << c.tail << "'";
+}
 
 class ResultScreenTest : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(ResultScreenTest, ShowsTheFontStringAndThePreview)
 {
     const ResultCase& c = GetParam();
-    const std::string expected = TITLE_BOX + c.first_line + CRLF + CRLF +
-                                 "    " + bars(c.top_bits) + CRLF +
-                                 "    " + repeat("\xDD", c.top_bits.size()) + CRLF + CRLF +
-                                 (c.hidden_note ? HIDDEN_NOTE : "");
+    const std::string expected =
+        TITLE_BOX + c.first_line + CRLF + CRLF + "    " + bars(c.top_bits) + CRLF + "    " +
+        repeat("\xDD", bars(c.top_bits).size()) + CRLF + CRLF + (c.hidden_note ? HIDDEN_NOTE : "");
     const testing::Capture capture = testing::run_program(c.tail);
     EXPECT_EQ(capture.output, expected);
 }
@@ -78,32 +80,24 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, ResultScreenTest,
     ::testing::Values(
         ResultCase{"12345", "   For 12345 set  s123455s  in the TessalineMarks font.",
-                   "1" "00011" "00101" "00110" "01001" "01010" "01010" "1", false},
-        ResultCase{"12345-6789",
-                   "   For 12345-6789 set  s1234567895s  in the TessalineMarks font.",
-                   "1" "00011" "00101" "00110" "01001" "01010" "01100" "10001" "10010" "10100"
-                   "01010" "1",
-                   false},
+                   "1 00011 00101 00110 01001 01010 01010 1", false},
+        ResultCase{"12345-6789", "   For 12345-6789 set  s1234567895s  in the TessalineMarks font.",
+                   "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1", false},
         ResultCase{"12345-6789 00",
                    "   For 12345-6789 00 set  s123456789005s  in the TessalineMarks font.",
-                   "1" "00011" "00101" "00110" "01001" "01010" "01100" "10001" "10010" "10100"
-                   "11000" "11000" "01010" "1",
+                   "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 11000 11000 01010 1",
                    false},
         ResultCase{"97410", "   For 97410 set  s974109s  in the TessalineMarks font.",
-                   "1" "10100" "10001" "01001" "00011" "11000" "10100" "1", true},
+                   "1 10100 10001 01001 00011 11000 10100 1", true},
         ResultCase{"    97410", "   For 97410 set  s974109s  in the TessalineMarks font.",
-                   "1" "10100" "10001" "01001" "00011" "11000" "10100" "1", true},
-        ResultCase{"97410-0000",
-                   "   For 97410-0000 set  s9741000009s  in the TessalineMarks font.",
-                   "1" "10100" "10001" "01001" "00011" "11000" "11000" "11000" "11000" "11000"
-                   "10100" "1",
-                   false},
+                   "1 10100 10001 01001 00011 11000 10100 1", true},
+        ResultCase{"97410-0000", "   For 97410-0000 set  s9741000009s  in the TessalineMarks font.",
+                   "1 10100 10001 01001 00011 11000 11000 11000 11000 11000 10100 1", false},
         ResultCase{"00000", "   For 00000 set  s000000s  in the TessalineMarks font.",
-                   "1" "11000" "11000" "11000" "11000" "11000" "11000" "1", false},
+                   "1 11000 11000 11000 11000 11000 11000 1", false},
         ResultCase{"99999-9999 99",
                    "   For 99999-9999 99 set  s999999999991s  in the TessalineMarks font.",
-                   "1" "10100" "10100" "10100" "10100" "10100" "10100" "10100" "10100" "10100"
-                   "10100" "10100" "00011" "1",
+                   "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011 1",
                    false}));
 
 class UsageScreenTest : public ::testing::TestWithParam<std::string> {};
@@ -116,16 +110,16 @@ TEST_P(UsageScreenTest, FollowsTheTitleBoxAndEndsTheRun)
     EXPECT_EQ(capture.writes, 13U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rejections, UsageScreenTest,
-    ::testing::Values(
-        // Rejected by their shape.
-        "", "?", "1234", "123456", "12345-6789-00", "12345-6789  00", "97410 ",
-        // Of the right shape, rejected by the digit check, first or last digit, and the
-        // characters next to the digits in code order.
-        "ABCDE", "1234A", "/2345", "1234:", "12345-6-89", "12345-6789 0-", "12345-6789 A0",
-        // 65,541 digits: a count that wrapped at 65,536 would see five.
-        std::string(65541, '7')));
+INSTANTIATE_TEST_SUITE_P(Rejections, UsageScreenTest,
+                         ::testing::Values(
+                             // Rejected by their shape.
+                             "", "?", "1234", "123456", "12345-6789-00", "12345-6789  00", "97410 ",
+                             // Of the right shape, rejected by the digit check, first or last
+                             // digit, and the characters next to the digits in code order.
+                             "ABCDE", "1234A", "/2345", "1234:", "12345-6-89", "12345-6789 0-",
+                             "12345-6789 A0",
+                             // 65,541 digits: a count that wrapped at 65,536 would see five.
+                             std::string(65541, '7')));
 
 TEST(FitRule, EndsTheLineBeforeATextThatDoesNotFit)
 {
@@ -134,11 +128,9 @@ TEST(FitRule, EndsTheLineBeforeATextThatDoesNotFit)
         bool line_end;
     };
     const Case cases[] = {
-        {0, 300, 80, false},   // a text at the start of a line is never preceded
-        {0, 81, 80, false},
-        {39, 1, 40, false},    // fits exactly
-        {39, 2, 40, true},
-        {40, 0, 40, false},
+        {0, 300, 80, false},  // a text at the start of a line is never preceded
+        {0, 81, 80, false},    {39, 1, 40, false},  // fits exactly
+        {39, 2, 40, true},     {40, 0, 40, false},
         {1, 255, 1000, false},  // fits, and shorter than 256
         {1, 256, 1000, true},   // fits, but 256 or more
     };
@@ -150,11 +142,10 @@ TEST(FitRule, EndsTheLineBeforeATextThatDoesNotFit)
 
 TEST(FitRule, At40ColumnsEndsTheFirstResultLineBeforeTheFontName)
 {
-    const std::string expected =
-        TITLE_BOX +
-        "   For 12345 set  s123455" + CRLF + "s  in the TessalineMarks font." + CRLF + CRLF +
-        "    " + bars("1" "00011" "00101" "00110" "01001" "01010" "01010" "1") + CRLF +
-        "    " + repeat("\xDD", 32) + CRLF + CRLF;
+    const std::string expected = TITLE_BOX + "   For 12345 set  s123455" + CRLF +
+                                 "s  in the TessalineMarks font." + CRLF + CRLF + "    " +
+                                 bars("1 00011 00101 00110 01001 01010 01010 1") + CRLF + "    " +
+                                 repeat("\xDD", 32) + CRLF + CRLF;
     EXPECT_EQ(testing::run_program("12345", 40).output, expected);
 }
 
@@ -162,8 +153,7 @@ TEST(FitRule, At40ColumnsMovesAWidePreviewRowToALineOfItsOwn)
 {
     const std::string output = testing::run_program("12345-6789", 40).output;
     const std::string top = "    " + CRLF +
-                            bars("1" "00011" "00101" "00110" "01001" "01010" "01100" "10001"
-                                 "10010" "10100" "01010") +
+                            bars("1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010") +
                             CRLF + "\xDD" + CRLF;
     EXPECT_NE(output.find(top), std::string::npos);
 }

@@ -67,8 +67,14 @@ void start(std::size_t width)
     current_column = 0;
 }
 
-void write_text(std::string_view text) { write(text, false); }
+void write_text(std::string_view text)
+{
+    write(text, false);
+}
 
-void write_line(std::string_view text) { write(text, true); }
+void write_line(std::string_view text)
+{
+    write(text, true);
+}
 
 }  // namespace torvelin::console

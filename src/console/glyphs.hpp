@@ -7,9 +7,9 @@
 namespace torvelin::console {
 
 struct Glyph {
-    unsigned char cp437;    // the byte the program writes
-    char32_t unicode;       // the same shape in Unicode
-    char ascii;             // a plain ASCII look-alike of the same width
+    unsigned char cp437;  // the byte the program writes
+    char32_t unicode;     // the same shape in Unicode
+    char ascii;           // a plain ASCII look-alike of the same width
 };
 
 // Legend: code page 437 byte, Unicode character, ASCII stand-in.

@@ -138,7 +138,10 @@ bool next_tail_byte(unsigned char& byte)
     return true;
 }
 
-std::size_t console_width() { return width; }
+std::size_t console_width()
+{
+    return width;
+}
 
 void write_bytes(std::string_view bytes)
 {
@@ -161,7 +164,10 @@ void write_bytes(std::string_view bytes)
     }
 }
 
-void end_program() { _exit(0); }
+void end_program()
+{
+    _exit(0);
+}
 
 }  // namespace torvelin::platform
 

@@ -8,7 +8,7 @@
 namespace torvelin::testing {
 
 struct Capture {
-    std::string output;   // every byte the program wrote
+    std::string output;      // every byte the program wrote
     std::size_t writes = 0;  // how many times it wrote
 };
 

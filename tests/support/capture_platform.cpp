@@ -18,7 +18,10 @@ std::jmp_buf program_end;
 
 namespace torvelin::platform {
 
-void start_tail() { tail_position = 0; }
+void start_tail()
+{
+    tail_position = 0;
+}
 
 bool next_tail_byte(unsigned char& byte)
 {
@@ -29,7 +32,10 @@ bool next_tail_byte(unsigned char& byte)
     return true;
 }
 
-std::size_t console_width() { return width; }
+std::size_t console_width()
+{
+    return width;
+}
 
 void write_bytes(std::string_view bytes)
 {
@@ -39,13 +45,19 @@ void write_bytes(std::string_view bytes)
 
 // The program's objects are all trivially destructible, so leaving its frames by longjmp
 // skips nothing.
-void end_program() { std::longjmp(program_end, 1); }
+void end_program()
+{
+    std::longjmp(program_end, 1);
+}
 
 }  // namespace torvelin::platform
 
 namespace torvelin::testing {
 
-void set_command_tail(std::string_view command_tail) { tail = command_tail; }
+void set_command_tail(std::string_view command_tail)
+{
+    tail = command_tail;
+}
 
 Capture run_program(std::string_view command_tail, std::size_t console_width)
 {
