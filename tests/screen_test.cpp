@@ -34,10 +34,14 @@ std::string bars(std::string_view grouped_bits)
     return out;
 }
 
-const std::string TITLE_BOX = CRLF + " \xDA" + repeat("\xC4", 68) + "\xBF" + CRLF +
-                              " \xB3 Torvelin" + std::string(30, ' ') +
-                              "Bar-code check digit helper." + " \xB3" + CRLF + " \xC0" +
-                              repeat("\xC4", 68) + "\xD9" + CRLF + CRLF;
+// clang-format off
+const std::string TITLE_BOX =
+    CRLF +
+    " \xDA" + repeat("\xC4", 68) + "\xBF" + CRLF +
+    " \xB3 Torvelin" + std::string(30, ' ') + "Bar-code check digit helper." + " \xB3" + CRLF +
+    " \xC0" + repeat("\xC4", 68) + "\xD9" + CRLF +
+    CRLF;
+// clang-format on
 
 const std::string USAGE_SCREEN =
     "   TORVELIN [?] [zipcode]\r\n"
