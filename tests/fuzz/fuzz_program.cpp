@@ -1,0 +1,197 @@
+// libFuzzer target: arbitrary bytes as the command tail, the whole program run in-process, and
+// its output checked against properties that any correct run has.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/capture.hpp"
+
+namespace {
+
+const std::string CRLF = "\r\n";
+constexpr char FULL_BAR = '\xDD';
+
+// POSTNET's digit code, 1 tall and 0 short, as published.
+constexpr std::string_view POSTNET[10] = {"11000", "00011", "00101", "00110", "01001",
+                                          "01010", "01100", "10001", "10010", "10100"};
+
+const std::string TITLE_BOX = CRLF + " \xDA" + std::string(68, '\xC4') + "\xBF" + CRLF +
+                              " \xB3 Torvelin" + std::string(30, ' ') +
+                              "Bar-code check digit helper. \xB3" + CRLF + " \xC0" +
+                              std::string(68, '\xC4') + "\xD9" + CRLF + CRLF;
+
+const std::string USAGE_SCREEN =
+    "   TORVELIN [?] [zipcode]\r\n\r\n"
+    "   Type TORVELIN and a ZIP code to calculate the check digit\r\n"
+    "   for a POSTNET bar code when using the TessalineMarks font.\r\n\r\n"
+    "   The format of a valid ZIP code is either:\r\n"
+    "      12345  or  12345-6789  or  12345-6789 00\r\n\r\n";
+
+const std::string NOTE_LINE = "     A Volvo saved my life early one Sunday morning in Tamrel, OR.";
+
+[[noreturn]] void fail(const char* property, const std::string& output)
+{
+    std::fprintf(stderr, "property violated: %s\noutput (%zu bytes):\n", property, output.size());
+    std::fwrite(output.data(), 1, output.size(), stderr);
+    std::abort();
+}
+
+// The argument text as a user would expect it: leading blanks skipped, up to the first CR or
+// NUL, letters upper-cased.
+std::string argument_text(std::string_view tail)
+{
+    std::size_t start = 0;
+    while (start < tail.size() && tail[start] == ' ') {
+        ++start;
+    }
+    std::string text;
+    for (std::size_t i = start; i < tail.size() && tail[i] != '\r' && tail[i] != '\0'; ++i) {
+        const char c = tail[i];
+        text += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    return text;
+}
+
+// Whether the text is a ZIP code in one of the three forms: 12345, 12345-6789, 12345-6789 00.
+bool is_zip(std::string_view text)
+{
+    const auto digits_at = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return false;
+            }
+        }
+        return true;
+    };
+    switch (text.size()) {
+    case 5:
+        return digits_at(0, 5);
+    case 10:
+        return digits_at(0, 5) && text[5] == '-' && digits_at(6, 4);
+    case 13:
+        return digits_at(0, 5) && text[5] == '-' && digits_at(6, 4) && text[10] == ' ' &&
+               digits_at(11, 2);
+    default:
+        return false;
+    }
+}
+
+std::vector<std::string> lines_of(std::string_view screen, const std::string& output)
+{
+    std::vector<std::string> lines;
+    while (!screen.empty()) {
+        const std::size_t end = screen.find(CRLF);
+        if (end == std::string_view::npos) {
+            fail("every line ends with CR LF", output);
+        }
+        lines.emplace_back(screen.substr(0, end));
+        screen.remove_prefix(end + CRLF.size());
+    }
+    return lines;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+void check_result(std::string_view screen, const std::string& argument, const std::string& out)
+{
+    const std::vector<std::string> lines = lines_of(screen, out);
+    const bool note = argument == "97410";
+    if (lines.size() != (note ? 8U : 5U)) {
+        fail("a result has five lines, eight with the hidden note, exactly for 97410", out);
+    }
+
+    // "   For <argument> set  s<digits><check>s  in the TessalineMarks font."
+    const std::string head = "   For " + argument + " set  s";
+    const std::string tail = "s  in the TessalineMarks font.";
+    const std::string& first = lines[0];
+    if (!starts_with(first, head) || !ends_with(first, tail) ||
+        first.size() < head.size() + tail.size() + 1) {
+        fail("the first line names the argument and the font", out);
+    }
+    const std::string shown = first.substr(head.size(), first.size() - head.size() - tail.size());
+    const std::string digits = shown.substr(0, shown.size() - 1);
+    const char check = shown.back();
+    const std::size_t n = digits.size();
+    if (n != 5 && n != 9 && n != 11) {
+        fail("the digit string has 5, 9 or 11 digits", out);
+    }
+    int sum = 0;
+    for (const char c : shown) {
+        if (c < '0' || c > '9') {
+            fail("the font string holds only digits", out);
+        }
+    }
+    for (const char c : digits) {
+        sum += c - '0';
+    }
+    if (check - '0' != (10 - sum % 10) % 10) {
+        fail("the check digit is (10 - digit sum mod 10) mod 10", out);
+    }
+    std::string typed_digits;
+    for (const char c : argument) {
+        if (c != '-' && c != ' ') {
+            typed_digits += c;
+        }
+    }
+    if (typed_digits != digits) {
+        fail("the digit string is the argument without its hyphen and blank", out);
+    }
+
+    const std::size_t bars = 5 * n + 7;
+    std::string expected_top = "1";
+    for (const char c : shown) {
+        expected_top += POSTNET[c - '0'];
+    }
+    expected_top += "1";
+    std::string top;
+    for (const char c : lines[2].substr(lines[2].size() < 4 ? 0 : 4)) {
+        top += c == FULL_BAR ? '1' : c == ' ' ? '0' : '?';
+    }
+    if (!lines[1].empty() || !starts_with(lines[2], "    ") || lines[2].size() != 4 + bars ||
+        top != expected_top) {
+        fail("the top row shows the tall bars of POSTNET, 5n + 7 in all", out);
+    }
+    if (lines[3] != "    " + std::string(bars, FULL_BAR) || !lines[4].empty()) {
+        fail("the bottom row has 5n + 7 full bars", out);
+    }
+    if (note && (!lines[5].empty() || lines[6] != NOTE_LINE || !lines[7].empty())) {
+        fail("the hidden note is its three lines", out);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view tail(reinterpret_cast<const char*>(data), size);
+    const std::string output = torvelin::testing::run_program(tail).output;
+
+    if (!starts_with(output, TITLE_BOX)) {
+        fail("the output begins with the title box", output);
+    }
+    const std::string_view screen = std::string_view(output).substr(TITLE_BOX.size());
+    const std::string argument = argument_text(tail);
+    if (screen == USAGE_SCREEN) {
+        if (is_zip(argument)) {
+            fail("a ZIP code in one of the three forms gets a result", output);
+        }
+    } else {
+        if (!is_zip(argument)) {
+            fail("anything but a ZIP code gets the usage screen", output);
+        }
+        check_result(screen, argument, output);
+    }
+    return 0;
+}
