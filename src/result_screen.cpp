@@ -11,13 +11,12 @@ void show_result(const DigitString& digits, char check_digit, const BarPreview& 
     // The argument is read again from the command line: by now the program holds only its
     // digits, and the line shows it as typed, hyphen and blank included.
     const ArgumentText argument = read_argument();
-    const char check_digit_piece[] = {check_digit};
 
     console::write_text("   For ");
     console::write_text(argument.kept());
     console::write_text(" set  s");
     console::write_text(digits.view());
-    console::write_text({check_digit_piece, 1});
+    console::write_text({&check_digit, 1});
     console::write_line("s  in the TessalineMarks font.");
     console::write_line("");
     console::write_text("    ");
