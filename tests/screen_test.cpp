@@ -7,11 +7,14 @@
 
 #include "console/console.hpp"
 #include "support/capture.hpp"
+#include "support/expected_screens.hpp"
 
 namespace torvelin {
 namespace {
 
-const std::string CRLF = "\r\n";
+using testing::CRLF;
+using testing::TITLE_BOX;
+using testing::USAGE_SCREEN;
 
 std::string repeat(std::string_view piece, std::size_t count)
 {
@@ -34,27 +37,7 @@ std::string bars(std::string_view grouped_bits)
     return out;
 }
 
-// clang-format off
-const std::string TITLE_BOX =
-    CRLF +
-    " \xDA" + repeat("\xC4", 68) + "\xBF" + CRLF +
-    " \xB3 Torvelin" + std::string(30, ' ') + "Bar-code check digit helper." + " \xB3" + CRLF +
-    " \xC0" + repeat("\xC4", 68) + "\xD9" + CRLF +
-    CRLF;
-// clang-format on
-
-const std::string USAGE_SCREEN =
-    "   TORVELIN [?] [zipcode]\r\n"
-    "\r\n"
-    "   Type TORVELIN and a ZIP code to calculate the check digit\r\n"
-    "   for a POSTNET bar code when using the TessalineMarks font.\r\n"
-    "\r\n"
-    "   The format of a valid ZIP code is either:\r\n"
-    "      12345  or  12345-6789  or  12345-6789 00\r\n"
-    "\r\n";
-
-const std::string HIDDEN_NOTE =
-    "\r\n     A Volvo saved my life early one Sunday morning in Tamrel, OR.\r\n\r\n";
+const std::string HIDDEN_NOTE = CRLF + testing::HIDDEN_NOTE_LINE + CRLF + CRLF;
 
 struct ResultCase {
     std::string tail;

@@ -9,29 +9,20 @@
 #include <vector>
 
 #include "support/capture.hpp"
+#include "support/expected_screens.hpp"
 
 namespace {
 
-const std::string CRLF = "\r\n";
+using torvelin::testing::CRLF;
+using torvelin::testing::HIDDEN_NOTE_LINE;
+using torvelin::testing::TITLE_BOX;
+using torvelin::testing::USAGE_SCREEN;
+
 constexpr char FULL_BAR = '\xDD';
 
 // POSTNET's digit code, 1 tall and 0 short, as published.
 constexpr std::string_view POSTNET[10] = {"11000", "00011", "00101", "00110", "01001",
                                           "01010", "01100", "10001", "10010", "10100"};
-
-const std::string TITLE_BOX = CRLF + " \xDA" + std::string(68, '\xC4') + "\xBF" + CRLF +
-                              " \xB3 Torvelin" + std::string(30, ' ') +
-                              "Bar-code check digit helper. \xB3" + CRLF + " \xC0" +
-                              std::string(68, '\xC4') + "\xD9" + CRLF + CRLF;
-
-const std::string USAGE_SCREEN =
-    "   TORVELIN [?] [zipcode]\r\n\r\n"
-    "   Type TORVELIN and a ZIP code to calculate the check digit\r\n"
-    "   for a POSTNET bar code when using the TessalineMarks font.\r\n\r\n"
-    "   The format of a valid ZIP code is either:\r\n"
-    "      12345  or  12345-6789  or  12345-6789 00\r\n\r\n";
-
-const std::string NOTE_LINE = "     A Volvo saved my life early one Sunday morning in Tamrel, OR.";
 
 [[noreturn]] void fail(const char* property, const std::string& output)
 {
@@ -166,7 +157,7 @@ void check_result(std::string_view screen, const std::string& argument, const st
     if (lines[3] != "    " + std::string(bars, FULL_BAR) || !lines[4].empty()) {
         fail("the bottom row has 5n + 7 full bars", out);
     }
-    if (note && (!lines[5].empty() || lines[6] != NOTE_LINE || !lines[7].empty())) {
+    if (note && (!lines[5].empty() || lines[6] != HIDDEN_NOTE_LINE || !lines[7].empty())) {
         fail("the hidden note is its three lines", out);
     }
 }
