@@ -16,15 +16,6 @@ using testing::CRLF;
 using testing::TITLE_BOX;
 using testing::USAGE_SCREEN;
 
-std::string repeat(std::string_view piece, std::size_t count)
-{
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        out += piece;
-    }
-    return out;
-}
-
 // A row from its bits in groups, "1 00011 ...": 1 for a full bar, 0 for a blank.
 std::string bars(std::string_view grouped_bits)
 {
@@ -56,9 +47,10 @@ class ResultScreenTest : public ::testing::TestWithParam<ResultCase> {};
 TEST_P(ResultScreenTest, ShowsTheFontStringAndThePreview)
 {
     const ResultCase& c = GetParam();
-    const std::string expected =
-        TITLE_BOX + c.first_line + CRLF + CRLF + "    " + bars(c.top_bits) + CRLF + "    " +
-        repeat("\xDD", bars(c.top_bits).size()) + CRLF + CRLF + (c.hidden_note ? HIDDEN_NOTE : "");
+    const std::string expected = TITLE_BOX + c.first_line + CRLF + CRLF + "    " +
+                                 bars(c.top_bits) + CRLF + "    " +
+                                 std::string(bars(c.top_bits).size(), '\xDD') + CRLF + CRLF +
+                                 (c.hidden_note ? HIDDEN_NOTE : "");
     const testing::Capture capture = testing::run_program(c.tail);
     EXPECT_EQ(capture.output, expected);
 }
@@ -132,7 +124,7 @@ TEST(FitRule, At40ColumnsEndsTheFirstResultLineBeforeTheFontName)
     const std::string expected = TITLE_BOX + "   For 12345 set  s123455" + CRLF +
                                  "s  in the TessalineMarks font." + CRLF + CRLF + "    " +
                                  bars("1 00011 00101 00110 01001 01010 01010 1") + CRLF + "    " +
-                                 repeat("\xDD", 32) + CRLF + CRLF;
+                                 std::string(32, '\xDD') + CRLF + CRLF;
     EXPECT_EQ(testing::run_program("12345", 40).output, expected);
 }
 
