@@ -2,6 +2,8 @@
 // and the fit rule, byte for byte.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -135,6 +137,28 @@ TEST(FitRule, At40ColumnsMovesAWidePreviewRowToALineOfItsOwn)
                             bars("1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010") +
                             CRLF + "\xDD" + CRLF;
     EXPECT_NE(output.find(top), std::string::npos);
+}
+
+// The 40-column screens in tests/golden: the MS-DOS build's tests compare its redirected
+// output in a 40-column mode with these, so they must be what the core writes.
+TEST(FitRule, At40ColumnsWritesTheGoldenScreens)
+{
+    const struct {
+        std::string_view tail;
+        std::string file;
+    } cases[] = {
+        {"12345", "result_12345_40.out"},
+        {"12345-6789", "result_12345-6789_40.out"},
+        {"12345-6789 00", "result_12345-6789_00_40.out"},
+        {"97410", "hidden_note_97410_40.out"},
+        {"?", "usage.out"},  // no usage line follows an open one: the same at any width
+    };
+    for (const auto& c : cases) {
+        std::ifstream file(std::string(TORVELIN_GOLDEN_DIR) + "/" + c.file, std::ios::binary);
+        ASSERT_TRUE(file) << c.file;
+        const std::string expected{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_EQ(testing::run_program(c.tail, 40).output, expected) << c.file;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// MS-DOS: the command tail from the program segment prefix, output through DOS file handles.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform.hpp"
+#include "program.hpp"
+
+namespace {
+
+// A .COM program's segment starts with its program segment prefix. DOS places the command
+// tail at offset 0x81 and ends it with a carriage return; the count byte in front of it is
+// not needed. The prefix ends at 0x100, so the tail can never be read past that.
+constexpr std::uintptr_t TAIL_START = 0x81;
+constexpr std::uintptr_t PREFIX_END = 0x100;
+
+constexpr std::uint16_t STANDARD_OUTPUT = 1;
+constexpr std::uint16_t STANDARD_ERROR = 2;
+
+const volatile unsigned char* tail_position = nullptr;
+
+struct HandleWrite {
+    bool failed;          // DOS reported an error (carry set)
+    std::uint16_t count;  // the bytes written, or the DOS error code
+};
+
+// INT 21h function 40h: write to a file or device handle. Standard output goes through it so
+// that the command interpreter's redirection applies.
+HandleWrite write_handle(std::uint16_t handle, const char* bytes, std::uint16_t size)
+{
+    std::uint16_t result = 0x4000;
+    bool carry = false;
+    asm volatile("int $0x21"
+                 : "+a"(result), "=@ccc"(carry)
+                 : "b"(handle), "c"(size), "d"(bytes)
+                 : "memory");
+    return {carry, result};
+}
+
+// INT 21h function 4Ch: end the program with an exit status (ERRORLEVEL).
+[[noreturn]] void exit_with(std::uint8_t status)
+{
+    asm volatile("int $0x21" : : "a"(static_cast<std::uint16_t>(0x4C00 | status)));
+    __builtin_unreachable();
+}
+
+// A full disk shows as fewer bytes written than asked, without an error.
+[[noreturn]] void fail_write()
+{
+    static constexpr std::string_view MESSAGE = "torvelin: write error\r\n";
+    write_handle(STANDARD_ERROR, MESSAGE.data(), MESSAGE.size());
+    exit_with(1);
+}
+
+}  // namespace
+
+namespace torvelin::platform {
+
+void start_tail()
+{
+    tail_position = reinterpret_cast<const volatile unsigned char*>(TAIL_START);
+}
+
+bool next_tail_byte(unsigned char& byte)
+{
+    if (reinterpret_cast<std::uintptr_t>(tail_position) >= PREFIX_END) {
+        return false;
+    }
+    byte = *tail_position++;
+    return true;
+}
+
+std::size_t console_width()
+{
+    // INT 10h function 0Fh: the current video mode, with its number of columns in AH.
+    std::uint16_t mode = 0x0F00;
+    asm volatile("int $0x10" : "+a"(mode) : : "bx");
+    return (mode >> 8) == 40 ? 40 : 80;
+}
+
+void write_bytes(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto size = static_cast<std::uint16_t>(bytes.size() < 0x8000 ? bytes.size() : 0x8000);
+        const HandleWrite written = write_handle(STANDARD_OUTPUT, bytes.data(), size);
+        if (written.failed || written.count != size) {
+            fail_write();
+        }
+        bytes.remove_prefix(size);
+    }
+}
+
+void end_program()
+{
+    exit_with(0);
+}
+
+}  // namespace torvelin::platform
+
+// Called by the start-up code once .bss is clear.
+extern "C" [[noreturn]] void start_program()
+{
+    torvelin::run();
+}
+
+// The compiler's own calls: comparisons and copies of byte texts. Freestanding code has no
+// library to take them from.
+extern "C" int memcmp(const void* first, const void* second, std::size_t size)
+{
+    const auto* a = static_cast<const unsigned char*>(first);
+    const auto* b = static_cast<const unsigned char*>(second);
+    for (; size > 0; --size, ++a, ++b) {
+        if (*a != *b) {
+            return *a < *b ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+extern "C" std::size_t strlen(const char* text)
+{
+    std::size_t size = 0;
+    while (text[size] != '\0') {
+        ++size;
+    }
+    return size;
+}

@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# Runs TORVELIN.COM in DOSBox, headless, and checks what it wrote against the Linux program.
+#
+#   dosbox_check.sh CHECK --work DIR --dosbox DOSBOX --program TORVELIN.COM --helpers DIR
+#                         --linux TORVELIN --golden DIR
+#
+# CHECK is one of: size, redirected, columns_40, screen_80, screen_40, write_error.
+set -euo pipefail
+export LC_ALL=C
+
+check=$1
+shift
+while [ $# -gt 0 ]; do
+    case $1 in
+    --work) work=$2 ;;
+    --dosbox) dosbox=$2 ;;
+    --program) program=$2 ;;
+    --helpers) helpers=$2 ;;
+    --linux) linux=$2 ;;
+    --golden) golden=$2 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+
+readonly SIZE_BUDGET=4096
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Command tails as printf escapes: all that follows the program name, the blank that
+# separates it included. The Linux program gets the same text as its one word.
+readonly TAILS=(
+    ''
+    ' ?'
+    ' 12345'
+    '    12345'
+    ' 12345 '
+    ' 1234'
+    ' 123456789'
+    ' 12345-6789'
+    ' 12345 6789'
+    ' 1234-56789'
+    ' 1-345-6789'
+    ' 12345-6-89'
+    ' 12345-678'
+    ' 12345-67890'
+    ' 12345-6789 0'
+    ' 12345-6789 00'
+    ' 12345-6789-00'
+    ' 12345-678 900'
+    ' 12345-6789\t00'
+    ' 12345-6789  00'
+    ' 12345-6789 0-'
+    ' abcde'
+    ' 00000'
+    ' 99999-9999 99'
+    ' 97410'
+    '   97410'
+    ' 97410-0000'
+    ' 97410-1234'
+    ' 1234/'
+    ' 1234:'
+    ' 1234A'
+    ' 12345-6789 0a'
+    ' \t12345'
+    ' 1234\xdd'
+    ' 123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123'
+)
+
+drive=$work/$check
+rm -rf "$drive"
+mkdir -p "$drive"
+batch=$drive/RUN.BAT
+
+# Adds lines to the batch file that DOSBox runs, with DOS's CR LF line ends.
+batch_line() {
+    printf '%s\r\n' "$@" >>"$batch"
+}
+
+# Writes a command tail for RUNTAIL.COM: NAME.TAI holds its exact bytes.
+write_tail() {
+    printf '%b' "$2" >"$drive/$1.TAI"
+}
+
+# The Linux program's output for a tail: the tail without its separating blank as one word.
+linux_output() {
+    local tail
+    tail=$(printf '%b' "$1")
+    if [ -z "$tail" ]; then
+        "$linux"
+    else
+        "$linux" "${tail# }"
+    fi
+}
+
+run_dosbox() {
+    cp "$program" "$helpers"/RUNTAIL.COM "$helpers"/SETMODE.COM "$helpers"/SCRDUMP.COM "$drive"/
+    cat >"$work/$check.conf" <<EOF
+[sdl]
+fullscreen=false
+output=surface
+[dosbox]
+machine=svga_s3
+memsize=4
+[cpu]
+core=normal
+cputype=386
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "$drive"
+c:
+call RUN.BAT
+exit
+EOF
+    # DOSBox keeps a configuration of its own under HOME: give it the work folder.
+    if ! HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        timeout 120 "$dosbox" -conf "$work/$check.conf" -exit >"$work/$check.log" 2>&1; then
+        cat "$work/$check.log"
+        fail "DOSBox did not finish"
+    fi
+}
+
+# The rows that a console of `width` columns shows for the output in file $1: each line
+# continues on the next row when it is wider than the screen, trailing blanks are not seen,
+# and the cursor waits on the row below the last line. When the rows run past the 25th the
+# screen has scrolled up, so the last 24 rows are seen above the cursor's.
+screen_rows() {
+    local file=$1 width=$2
+    tr -d '\r' <"$file" | fold -b -w "$width" | sed 's/ *$//' | awk '
+        { row[NR] = $0 }
+        END {
+            first = NR > 24 ? NR - 23 : 1
+            for (i = first; i <= NR; ++i) printf "%s\r\n", row[i]
+            for (i = NR - first + 1; i < 25; ++i) printf "\r\n"
+        }'
+}
+
+expect_file() {
+    local actual=$1 expected=$2 what=$3
+    if [ ! -f "$actual" ]; then
+        fail "$what: no output file"
+    elif ! cmp -s "$actual" "$expected"; then
+        fail "$what differs"
+        cmp "$actual" "$expected" || true
+        od -c "$actual" | head -20
+    fi
+}
+
+expect_status() {
+    local file=$1 expected=$2 what=$3
+    if [ "$(tr -d '\r\n' <"$file" 2>/dev/null)" != "$expected" ]; then
+        fail "$what: exit status $(cat "$file" 2>/dev/null || echo missing), expected $expected"
+    fi
+}
+
+case $check in
+size)
+    size=$(stat -c %s "$program")
+    echo "TORVELIN.COM: $size bytes (budget $SIZE_BUDGET)"
+    [ "$size" -le "$SIZE_BUDGET" ] || fail "TORVELIN.COM is $size bytes, over $SIZE_BUDGET"
+    ;;
+
+redirected)
+    batch_line '@ECHO OFF'
+    for index in "${!TAILS[@]}"; do
+        write_tail "T$index" "${TAILS[$index]}"
+        batch_line "RUNTAIL T$index>T$index.OUT"
+    done
+    # Typed at the prompt, without the launcher: the status is ERRORLEVEL.
+    batch_line 'TORVELIN 12345-6789>TYPED.OUT' 'IF ERRORLEVEL 1 GOTO BAD' 'ECHO 0>TYPED.STA' \
+        'GOTO DONE' ':BAD' 'ECHO 1>TYPED.STA' ':DONE'
+    run_dosbox
+    for index in "${!TAILS[@]}"; do
+        what="tail '${TAILS[$index]}'"
+        status=0
+        linux_output "${TAILS[$index]}" >"$drive/T$index.EXP" || status=$?
+        expect_file "$drive/T$index.OUT" "$drive/T$index.EXP" "$what"
+        expect_status "$drive/T$index.STA" "$status" "$what"
+        [ "$status" = 0 ] || fail "$what: the Linux program exited with $status"
+    done
+    linux_output ' 12345-6789' >"$drive/TYPED.EXP"
+    expect_file "$drive/TYPED.OUT" "$drive/TYPED.EXP" "typed at the prompt"
+    expect_status "$drive/TYPED.STA" 0 "typed at the prompt"
+    echo "${#TAILS[@]} command tails compared"
+    ;;
+
+columns_40)
+    # In a 40-column text mode, redirected output follows the 40-column layout too.
+    batch_line '@ECHO OFF' 'SETMODE 1'
+    declare -A GOLDEN=([C1]=result_12345_40.out [C2]=result_12345-6789_40.out
+        [C3]=result_12345-6789_00_40.out [C4]=hidden_note_97410_40.out [C5]=usage.out)
+    write_tail C1 ' 12345'
+    write_tail C2 ' 12345-6789'
+    write_tail C3 ' 12345-6789 00'
+    write_tail C4 ' 97410'
+    write_tail C5 ' ?'
+    for name in C1 C2 C3 C4 C5; do
+        batch_line "RUNTAIL $name>$name.OUT"
+    done
+    batch_line 'SETMODE 3'
+    run_dosbox
+    for name in C1 C2 C3 C4 C5; do
+        expect_file "$drive/$name.OUT" "$golden/${GOLDEN[$name]}" "40 columns, ${GOLDEN[$name]}"
+        expect_status "$drive/$name.STA" 0 "40 columns, ${GOLDEN[$name]}"
+    done
+    ;;
+
+screen_80 | screen_40)
+    # The program writes to the screen; SCRDUMP then reads the rows back from video memory.
+    if [ "$check" = screen_80 ]; then
+        width=80 mode=3 suffix=.out
+    else
+        width=40 mode=1 suffix=_40.out
+    fi
+    names=(S1 S2 S3)
+    files=(result_12345-6789_00 hidden_note_97410 usage)
+    write_tail S1 ' 12345-6789 00'
+    write_tail S2 ' 97410'
+    write_tail S3 ' ?'
+    batch_line '@ECHO OFF'
+    for name in "${names[@]}"; do
+        batch_line "SETMODE $mode" "RUNTAIL $name" "SCRDUMP>$name.SCR"
+    done
+    batch_line 'SETMODE 3'
+    run_dosbox
+    for index in "${!names[@]}"; do
+        name=${names[$index]}
+        expected=$golden/${files[$index]}$suffix
+        [ -f "$expected" ] || expected=$golden/${files[$index]}.out
+        screen_rows "$expected" "$width" >"$drive/$name.EXP"
+        expect_file "$drive/$name.SCR" "$drive/$name.EXP" "$width-column screen, ${files[$index]}"
+        expect_status "$drive/$name.STA" 0 "$width-column screen, ${files[$index]}"
+    done
+    ;;
+
+write_error)
+    # Standard output closed: every write fails, with a result and with the usage screen.
+    write_tail E1 ' 12345-6789'
+    write_tail E2 ' ?'
+    batch_line '@ECHO OFF' 'RUNTAIL /C E1' 'RUNTAIL /C E2'
+    run_dosbox
+    printf 'torvelin: write error\r\n' >"$drive/ERROR.EXP"
+    for name in E1 E2; do
+        expect_file "$drive/$name.ERR" "$drive/ERROR.EXP" "closed output, $name"
+        expect_status "$drive/$name.STA" 1 "closed output, $name"
+    done
+    ;;
+
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "ok"
