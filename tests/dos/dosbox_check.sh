@@ -31,45 +31,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Command tails as printf escapes: all that follows the program name, the blank that
-# separates it included. The Linux program gets the same text as its one word.
-readonly TAILS=(
-    ''
-    ' ?'
-    ' 12345'
-    '    12345'
-    ' 12345 '
-    ' 1234'
-    ' 123456789'
-    ' 12345-6789'
-    ' 12345 6789'
-    ' 1234-56789'
-    ' 1-345-6789'
-    ' 12345-6-89'
-    ' 12345-678'
-    ' 12345-67890'
-    ' 12345-6789 0'
-    ' 12345-6789 00'
-    ' 12345-6789-00'
-    ' 12345-678 900'
-    ' 12345-6789\t00'
-    ' 12345-6789  00'
-    ' 12345-6789 0-'
-    ' abcde'
-    ' 00000'
-    ' 99999-9999 99'
-    ' 97410'
-    '   97410'
-    ' 97410-0000'
-    ' 97410-1234'
-    ' 1234/'
-    ' 1234:'
-    ' 1234A'
-    ' 12345-6789 0a'
-    ' \t12345'
-    ' 1234\xdd'
-    ' 123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123'
-)
+# The command tails that every build is run on: TAILS.
+source "$(dirname "$0")/../command_tails.sh"
 
 drive=$work/$check
 rm -rf "$drive"
@@ -86,16 +49,6 @@ write_tail() {
     printf '%b' "$2" >"$drive/$1.TAI"
 }
 
-# The Linux program's output for a tail: the tail without its separating blank as one word.
-linux_output() {
-    local tail
-    tail=$(printf '%b' "$1")
-    if [ -z "$tail" ]; then
-        "$linux"
-    else
-        "$linux" "${tail# }"
-    fi
-}
 
 run_dosbox() {
     cp "$program" "$helpers"/RUNTAIL.COM "$helpers"/SETMODE.COM "$helpers"/SCRDUMP.COM "$drive"/
@@ -181,12 +134,12 @@ redirected)
     for index in "${!TAILS[@]}"; do
         what="tail '${TAILS[$index]}'"
         status=0
-        linux_output "${TAILS[$index]}" >"$drive/T$index.EXP" || status=$?
+        linux_output "$linux" "${TAILS[$index]}" >"$drive/T$index.EXP" || status=$?
         expect_file "$drive/T$index.OUT" "$drive/T$index.EXP" "$what"
         expect_status "$drive/T$index.STA" "$status" "$what"
         [ "$status" = 0 ] || fail "$what: the Linux program exited with $status"
     done
-    linux_output ' 12345-6789' >"$drive/TYPED.EXP"
+    linux_output "$linux" ' 12345-6789' >"$drive/TYPED.EXP"
     expect_file "$drive/TYPED.OUT" "$drive/TYPED.EXP" "typed at the prompt"
     expect_status "$drive/TYPED.STA" 0 "typed at the prompt"
     echo "${#TAILS[@]} command tails compared"

@@ -1,0 +1,203 @@
+// Windows: the command tail from the whole command line, output to a console or a redirected
+// file or pipe.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/glyphs.hpp"
+#include "platform.hpp"
+#include "program.hpp"
+
+namespace {
+
+constexpr std::size_t DEFAULT_WIDTH = 80;
+
+// What a character outside ASCII becomes in the command tail: code page 437's black square,
+// which is no digit, hyphen, blank, carriage return or NUL, so that no rule accepts it and no
+// rule ends the text at it.
+constexpr unsigned char NOT_ASCII = 0xFE;
+
+HANDLE output = INVALID_HANDLE_VALUE;
+bool output_is_console = false;
+std::size_t width = DEFAULT_WIDTH;
+
+const wchar_t* tail_start = nullptr;
+const wchar_t* tail_position = nullptr;
+
+// The command line without the program name. Windows hands a program its command line whole;
+// the name ends at the closing quote when it starts with one, else at the first blank or tab.
+// What follows it, the separating blank included, is the tail. Quotes in the tail are
+// ordinary characters, as on MS-DOS.
+const wchar_t* skip_program_name(const wchar_t* line)
+{
+    if (*line == L'"') {
+        ++line;
+        while (*line != L'\0' && *line != L'"') {
+            ++line;
+        }
+        return *line == L'"' ? line + 1 : line;
+    }
+    while (*line != L'\0' && *line != L' ' && *line != L'\t') {
+        ++line;
+    }
+    return line;
+}
+
+[[noreturn]] void fail_write(DWORD error)
+{
+    // Nothing more goes to standard output: its bytes could no longer be trusted.
+    std::array<char, 512> message{};
+    constexpr std::string_view PREFIX = "torvelin: write error: ";
+    std::size_t size = PREFIX.copy(message.data(), PREFIX.size());
+    const DWORD reason =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), message.data() + size,
+                       static_cast<DWORD>(message.size() - size - 2), nullptr);
+    size += reason;
+    // The system's text ends with its own line end, and sometimes a full stop before it.
+    while (size > PREFIX.size() && (message[size - 1] == '\r' || message[size - 1] == '\n' ||
+                                    message[size - 1] == ' ' || message[size - 1] == '.')) {
+        --size;
+    }
+    if (reason == 0) {
+        constexpr std::string_view UNKNOWN = "error ";
+        size += UNKNOWN.copy(message.data() + size, UNKNOWN.size());
+        char digits[10];
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + error % 10);
+            error /= 10;
+        } while (error != 0);
+        while (count > 0) {
+            message[size++] = digits[--count];
+        }
+    }
+    message[size++] = '\r';
+    message[size++] = '\n';
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(size), &written,
+              nullptr);
+    ExitProcess(1);
+}
+
+// Redirected output: the program's own bytes, code page 437 and CR LF, as files and scripts
+// expect them.
+void write_file(const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        DWORD written = 0;
+        if (WriteFile(output, bytes, static_cast<DWORD>(size), &written, nullptr) == 0) {
+            fail_write(GetLastError());
+        }
+        if (written == 0) {
+            fail_write(ERROR_WRITE_FAULT);
+        }
+        bytes += written;
+        size -= written;
+    }
+}
+
+// The console: the same shapes as Unicode characters.
+void write_console(std::string_view bytes)
+{
+    std::array<wchar_t, 256> text{};
+    while (!bytes.empty()) {
+        const std::size_t take = bytes.size() < text.size() ? bytes.size() : text.size();
+        for (std::size_t index = 0; index < take; ++index) {
+            const auto byte = static_cast<unsigned char>(bytes[index]);
+            const torvelin::console::Glyph* glyph = torvelin::console::find_glyph(byte);
+            text[index] = byte < 0x80 ? static_cast<wchar_t>(byte)
+                          : glyph != nullptr
+                              ? static_cast<wchar_t>(glyph->unicode)
+                              : static_cast<wchar_t>(torvelin::console::UNKNOWN_UNICODE);
+        }
+        const wchar_t* pending = text.data();
+        DWORD left = static_cast<DWORD>(take);
+        while (left > 0) {
+            DWORD written = 0;
+            if (WriteConsoleW(output, pending, left, &written, nullptr) == 0) {
+                fail_write(GetLastError());
+            }
+            if (written == 0) {
+                fail_write(ERROR_WRITE_FAULT);
+            }
+            pending += written;
+            left -= written;
+        }
+        bytes.remove_prefix(take);
+    }
+}
+
+void start_platform()
+{
+    tail_start = skip_program_name(GetCommandLineW());
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    output_is_console = GetConsoleMode(output, &mode) != 0;
+    if (!output_is_console) {
+        return;
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output, &info) != 0 &&
+        info.srWindow.Right > info.srWindow.Left) {
+        width = static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+    }
+}
+
+}  // namespace
+
+namespace torvelin::platform {
+
+void start_tail()
+{
+    tail_position = tail_start;
+}
+
+bool next_tail_byte(unsigned char& byte)
+{
+    const wchar_t unit = *tail_position;
+    if (unit == L'\0') {
+        return false;
+    }
+    ++tail_position;
+    if (unit < 0x80) {
+        byte = static_cast<unsigned char>(unit);
+        return true;
+    }
+    // One character, even when it takes a surrogate pair.
+    if (unit >= 0xD800 && unit <= 0xDBFF && *tail_position >= 0xDC00 && *tail_position <= 0xDFFF) {
+        ++tail_position;
+    }
+    byte = NOT_ASCII;
+    return true;
+}
+
+std::size_t console_width()
+{
+    return width;
+}
+
+void write_bytes(std::string_view bytes)
+{
+    if (output_is_console) {
+        write_console(bytes);
+    } else {
+        write_file(bytes.data(), bytes.size());
+    }
+}
+
+void end_program()
+{
+    ExitProcess(0);
+}
+
+}  // namespace torvelin::platform
+
+int main()
+{
+    start_platform();
+    torvelin::run();
+}

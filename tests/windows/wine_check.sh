@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Runs torvelin.exe under wine and checks what it wrote against the Linux program.
+#
+#   wine_check.sh CHECK --work DIR --wine WINE --tmux TMUX --program torvelin.exe
+#                       --launcher launch.exe --linux TORVELIN --golden DIR
+#
+# CHECK is one of: redirected, command_lines, write_error, console_80, console_40.
+# wine runs in the prefix that WINEPREFIX names (made beforehand, as .ci/run does), else in
+# its default one.
+set -euo pipefail
+export LC_ALL=C
+export WINEDEBUG=-all
+unset DISPLAY
+
+check=$1
+shift
+while [ $# -gt 0 ]; do
+    case $1 in
+    --work) work=$2 ;;
+    --wine) wine=$2 ;;
+    --tmux) tmux=$2 ;;
+    --program) program=$2 ;;
+    --launcher) launcher=$2 ;;
+    --linux) linux=$2 ;;
+    --golden) golden=$2 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+
+# The command tails that every build is run on: TAILS, and linux_output.
+source "$(dirname "$0")/../command_tails.sh"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+dir=$work/$check
+rm -rf "$dir"
+mkdir -p "$dir"
+# The launcher finds torvelin.exe as Windows finds a command: in the current folder.
+cd "$(dirname "$program")"
+
+# Runs torvelin.exe with the exact command line $1 (printf escapes); its output goes to $2.
+run_line() {
+    local hex
+    hex=$(printf '%b' "$1" | od -An -v -tx1 | tr -d ' \n')
+    "$wine" "$launcher" "$hex" >"$2"
+}
+
+expect_file() {
+    local actual=$1 expected=$2 what=$3
+    if ! cmp -s "$actual" "$expected"; then
+        fail "$what differs"
+        cmp "$actual" "$expected" || true
+        od -c "$actual" | head -20
+    fi
+}
+
+case $check in
+redirected)
+    for index in "${!TAILS[@]}"; do
+        tail=${TAILS[$index]}
+        status=0
+        run_line "torvelin.exe$tail" "$dir/$index.out" || status=$?
+        linux_status=0
+        linux_output "$linux" "$tail" >"$dir/$index.expected" || linux_status=$?
+        expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
+        [ "$status" = "$linux_status" ] ||
+            fail "tail '$tail': exit status $status, the Linux program's $linux_status"
+    done
+    echo "${#TAILS[@]} command tails compared"
+    ;;
+
+command_lines)
+    # Whole command lines, and the Linux words they stand for ("-" for none). The program
+    # name ends at its closing quote or at the first blank or tab; quotes after it are
+    # ordinary characters; characters outside ASCII are never digits.
+    lines=(
+        'torvelin.exe   12345'
+        'torvelin.exe 12345-6789 00'
+        'torvelin.exe 12345-6789  00'
+        '"torvelin.exe" 12345-6789 00'
+        '"torvelin.exe"12345'
+        '"torvelin.exe"'
+        'torvelin.exe\t12345'
+        'torvelin.exe "12345"'
+        'torvelin.exe "12345-6789 00"'
+        'torvelin.exe 12345-6789 "0'
+        'torvelin.exe 1234\xd9\xa5'
+        'torvelin.exe \xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94\xef\xbc\x95'
+        'torvelin.exe 1234\xf0\x9f\x98\x80'
+        'torvelin.exe 12345-6789\xc2\xa000'
+    )
+    words=(
+        '12345' '12345-6789 00' '12345-6789  00' '12345-6789 00' '12345' - '\t12345'
+        '"12345"' '"12345-6789 00"' '12345-6789 "0' '1234\xd9\xa5'
+        '\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94\xef\xbc\x95'
+        '1234\xf0\x9f\x98\x80' '12345-6789\xc2\xa000'
+    )
+    for index in "${!lines[@]}"; do
+        line=${lines[$index]}
+        status=0
+        run_line "$line" "$dir/$index.out" || status=$?
+        if [ "${words[$index]}" = - ]; then
+            "$linux" >"$dir/$index.expected"
+        else
+            "$linux" "$(printf '%b' "${words[$index]}")" >"$dir/$index.expected"
+        fi
+        expect_file "$dir/$index.out" "$dir/$index.expected" "command line '$line'"
+        [ "$status" = 0 ] || fail "command line '$line': exit status $status"
+    done
+    echo "${#lines[@]} command lines compared"
+    ;;
+
+write_error)
+    # Every write fails on a full device, with a result and with the usage screen. wine's own
+    # failures end with status 1 too, so the message is checked as well.
+    for arguments in '12345-6789' '?'; do
+        status=0
+        "$wine" "$program" "$arguments" >/dev/full 2>"$dir/errors" || status=$?
+        [ "$status" = 1 ] || fail "'$arguments' on a full device: exit status $status"
+        message=$(tr -d '\r' <"$dir/errors")
+        case $message in
+        'torvelin: write error: '?*) ;;
+        *) fail "'$arguments' on a full device: message '$message'" ;;
+        esac
+        [ "$(wc -l <"$dir/errors")" = 1 ] || fail "'$arguments': more than one line on stderr"
+    done
+    echo "message: $message"
+    ;;
+
+console_80 | console_40)
+    # A real console: wine gives one to a program in a tmux pane. The pane shows the glyphs
+    # as Unicode characters; at 40 columns, the early line end of the first result line, and
+    # lines wider than the pane continuing on the next row.
+    if [ "$check" = console_80 ]; then
+        width=80 expected=$golden/result_12345-6789_00.out
+    else
+        width=40 expected=$golden/result_12345-6789_00_40.out
+    fi
+    socket=$dir/tmux.socket
+    printf 'set -g remain-on-exit on\nset -g history-limit 1000\n' >"$dir/tmux.conf"
+    LC_ALL=C.UTF-8 "$tmux" -S "$socket" -f "$dir/tmux.conf" new-session -d -s console \
+        -x "$width" -y 40 \
+        "env LC_ALL=C.UTF-8 WINEDEBUG=-all '$wine' '$program' 12345-6789 00"
+    for _ in $(seq 600); do
+        [ "$("$tmux" -S "$socket" display-message -p -t console '#{pane_dead}')" = 1 ] && break
+        sleep 0.1
+    done
+    status=$("$tmux" -S "$socket" display-message -p -t console '#{pane_dead_status}')
+    # The pane may still be taking in the last output when the program has ended: wait until
+    # it shows its closing message and has stopped changing. From the top of the history:
+    # wine leaves the cursor on the last row, and the closing message then scrolls the first
+    # row out of view.
+    : >"$dir/pane.utf8"
+    for _ in $(seq 50); do
+        sleep 0.2
+        "$tmux" -S "$socket" capture-pane -p -S - -t console >"$dir/pane.next"
+        if grep -q '^Pane is dead' "$dir/pane.next" && cmp -s "$dir/pane.next" "$dir/pane.utf8"; then
+            break
+        fi
+        mv "$dir/pane.next" "$dir/pane.utf8"
+    done
+    "$tmux" -S "$socket" kill-server || true
+    [ "$status" = 0 ] || fail "exit status '$status' in the console"
+
+    # What the pane shows: the lines the program wrote, each continuing on the next row where
+    # it is wider than the pane, trailing blanks not seen; then empty rows.
+    tr -d '\r' <"$expected" | fold -b -w "$width" | iconv -f CP437 -t UTF-8 |
+        sed 's/ *$//' >"$dir/expected.utf8"
+    sed 's/ *$//' "$dir/pane.utf8" | awk '/^Pane is dead/ { exit } { print }' |
+        sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$dir/shown.utf8"
+    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$dir/expected.utf8" >"$dir/expected-rows.utf8"
+    expect_file "$dir/shown.utf8" "$dir/expected-rows.utf8" "$width-column console"
+    if [ "$failures" -gt 0 ]; then
+        echo "the pane showed:"
+        cat "$dir/pane.utf8"
+    fi
+    ;;
+
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "ok"
