@@ -75,13 +75,23 @@ inline void write_text(std::uint16_t handle, const char* text)
     write(handle, text, size);
 }
 
-// The helper's command tail, from offset 0x81 of its program segment prefix up to the
-// carriage return, leading blanks skipped.
-inline const char* command_tail(char* copy, std::size_t capacity)
+// Word `index` (from 0) of the helper's command tail, which starts at offset 0x81 of its
+// program segment prefix and ends at the carriage return; words are separated by blanks.
+// The empty text when there are fewer words.
+inline const char* tail_word(std::size_t index, char* copy, std::size_t capacity)
 {
     const auto* tail = reinterpret_cast<const volatile char*>(0x81);
-    while (*tail == ' ') {
-        ++tail;
+    for (;;) {
+        while (*tail == ' ') {
+            ++tail;
+        }
+        if (index == 0 || *tail == '\r') {
+            break;
+        }
+        while (*tail != ' ' && *tail != '\r') {
+            ++tail;
+        }
+        --index;
     }
     std::size_t size = 0;
     while (size + 1 < capacity && tail[size] != '\r' && tail[size] != ' ') {

@@ -195,15 +195,22 @@ screen_80 | screen_40)
     ;;
 
 write_error)
-    # Standard output closed: every write fails, with a result and with the usage screen.
+    # Every write to standard output fails, with a result and with the usage screen: with
+    # the handle closed (an error from DOS), and on a full disk (no error, no byte written).
     write_tail E1 ' 12345-6789'
     write_tail E2 ' ?'
-    batch_line '@ECHO OFF' 'RUNTAIL /C E1' 'RUNTAIL /C E2'
+    write_tail F1 ' 12345-6789'
+    write_tail F2 ' ?'
+    batch_line '@ECHO OFF' 'RUNTAIL /C E1' 'RUNTAIL /C E2' 'RUNTAIL /F F1>F1.OUT' \
+        'RUNTAIL /F F2>F2.OUT'
     run_dosbox
     printf 'torvelin: write error\r\n' >"$drive/ERROR.EXP"
-    for name in E1 E2; do
-        expect_file "$drive/$name.ERR" "$drive/ERROR.EXP" "closed output, $name"
-        expect_status "$drive/$name.STA" 1 "closed output, $name"
+    for name in E1 E2 F1 F2; do
+        expect_file "$drive/$name.ERR" "$drive/ERROR.EXP" "failed writes, $name"
+        expect_status "$drive/$name.STA" 1 "failed writes, $name"
+    done
+    for name in F1 F2; do
+        [ ! -s "$drive/$name.OUT" ] || fail "full disk, $name: bytes reached the file"
     done
     ;;
 

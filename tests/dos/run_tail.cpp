@@ -5,6 +5,8 @@
 //                     standard output and standard error are those of RUNTAIL
 //   RUNTAIL /C NAME   the same, with standard output closed and standard error sent to
 //                     NAME.ERR, so that every write to standard output fails
+//   RUNTAIL /F NAME   the same, with standard error sent to NAME.ERR and every write to
+//                     standard output answered as on a full disk: no error, no byte written
 //
 // The program's exit status is written to NAME.STA as decimal digits and a CR LF.
 #include <cstdint>
@@ -76,6 +78,64 @@ bool execute(const char* program)
     return !carry;
 }
 
+// A handler for INT 21h that answers writes to handle 1 as DOS does on a full disk: carry
+// clear, no byte written. Every other call goes on to the previous handler. It runs in this
+// program's code while the child runs, so it is plain 16-bit code of its own.
+extern "C" std::uint32_t previous_int21;  // offset in the low word, segment in the high one
+std::uint32_t previous_int21 = 0;
+extern "C" void full_disk_int21();
+asm(R"(
+    .pushsection .text
+    .code16
+full_disk_int21:
+    cmpb $0x40, %ah
+    jne 1f
+    cmpw $1, %bx
+    jne 1f
+    xorw %ax, %ax
+    pushw %bp
+    movw %sp, %bp
+    andw $0xFFFE, 6(%bp)
+    popw %bp
+    iretw
+1:
+    ljmpw *%cs:previous_int21
+    .code16gcc
+    .popsection
+)");
+
+void hook_int21()
+{
+    // INT 21h function 35h: the current vector, in ES:BX.
+    std::uint16_t offset = 0;
+    std::uint16_t segment = 0;
+    asm volatile("int $0x21\n\tmovw %%es, %1"
+                 : "=b"(offset), "=r"(segment)
+                 : "a"(std::uint16_t{0x3521})
+                 : "memory");
+    previous_int21 = static_cast<std::uint32_t>(segment) << 16 | offset;
+    // INT 21h function 25h: the new vector, from DS:DX.
+    asm volatile("int $0x21"
+                 :
+                 : "a"(std::uint16_t{0x2521}),
+                   "d"(reinterpret_cast<std::uintptr_t>(&full_disk_int21))
+                 : "memory");
+}
+
+void unhook_int21()
+{
+    const auto offset = static_cast<std::uint16_t>(previous_int21 & 0xFFFF);
+    const auto segment = static_cast<std::uint16_t>(previous_int21 >> 16);
+    asm volatile(
+        "pushw %%ds\n\t"
+        "movw %w1, %%ds\n\t"
+        "int $0x21\n\t"
+        "popw %%ds"
+        :
+        : "a"(std::uint16_t{0x2521}), "r"(segment), "d"(offset)
+        : "memory");
+}
+
 // INT 21h function 4Dh: the exit status of the program that just ended.
 std::uint8_t child_status()
 {
@@ -108,36 +168,12 @@ const char* file_name(const char* base, const char* extension)
 
 extern "C" [[noreturn]] void start_program()
 {
-    char words[32];
-    const char* argument = dos::command_tail(words, sizeof words);
-    bool close_output = false;
+    char option[4];
     char base[16];
-    if (argument[0] == '/' && (argument[1] == 'C' || argument[1] == 'c')) {
-        close_output = true;
-        // The name is the second word of the tail.
-        const auto* rest = reinterpret_cast<const volatile char*>(0x81);
-        while (*rest == ' ') {
-            ++rest;
-        }
-        while (*rest != ' ' && *rest != '\r') {
-            ++rest;
-        }
-        std::size_t size = 0;
-        while (*rest == ' ') {
-            ++rest;
-        }
-        while (size + 1 < sizeof base && rest[size] != ' ' && rest[size] != '\r') {
-            base[size] = rest[size];
-            ++size;
-        }
-        base[size] = '\0';
-    } else {
-        std::size_t size = 0;
-        for (; argument[size] != '\0' && size + 1 < sizeof base; ++size) {
-            base[size] = argument[size];
-        }
-        base[size] = '\0';
-    }
+    dos::tail_word(0, option, sizeof option);
+    const bool close_output = option[0] == '/' && (option[1] == 'C' || option[1] == 'c');
+    const bool full_disk = option[0] == '/' && (option[1] == 'F' || option[1] == 'f');
+    dos::tail_word(close_output || full_disk ? 1 : 0, base, sizeof base);
 
     const dos::Result tail_file = dos::open_for_reading(file_name(base, ".TAI"));
     if (tail_file.failed) {
@@ -158,18 +194,27 @@ extern "C" [[noreturn]] void start_program()
     exec_block.first_fcb = {0x5C, segment};
     exec_block.second_fcb = {0x6C, segment};
 
-    if (close_output) {
+    if (close_output || full_disk) {
         const dos::Result errors = dos::create(file_name(base, ".ERR"));
         if (errors.failed) {
             fail("cannot create the error file");
         }
         dos::force_duplicate(errors.value, dos::STANDARD_ERROR);
         dos::close(errors.value);
+    }
+    if (close_output) {
         dos::close(dos::STANDARD_OUTPUT);
     }
 
     shrink_memory();
-    if (!execute("TORVELIN.COM")) {
+    if (full_disk) {
+        hook_int21();
+    }
+    const bool started = execute("TORVELIN.COM");
+    if (full_disk) {
+        unhook_int21();
+    }
+    if (!started) {
         fail("cannot start TORVELIN.COM");
     }
     const std::uint8_t status = child_status();

@@ -7,7 +7,7 @@
 extern "C" [[noreturn]] void start_program()
 {
     char words[8];
-    const char* argument = dos::command_tail(words, sizeof words);
+    const char* argument = dos::tail_word(0, words, sizeof words);
     std::uint16_t mode = 0;
     for (; *argument >= '0' && *argument <= '9'; ++argument) {
         mode = static_cast<std::uint16_t>(mode * 10 + (*argument - '0'));
