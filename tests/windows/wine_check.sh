@@ -116,20 +116,27 @@ command_lines)
     ;;
 
 write_error)
-    # Every write fails on a full device, with a result and with the usage screen. wine's own
-    # failures end with status 1 too, so the message is checked as well.
-    for arguments in '12345-6789' '?'; do
-        status=0
-        "$wine" "$program" "$arguments" >/dev/full 2>"$dir/errors" || status=$?
-        [ "$status" = 1 ] || fail "'$arguments' on a full device: exit status $status"
-        message=$(tr -d '\r' <"$dir/errors")
-        case $message in
-        'torvelin: write error: '?*) ;;
-        *) fail "'$arguments' on a full device: message '$message'" ;;
-        esac
-        [ "$(wc -l <"$dir/errors")" = 1 ] || fail "'$arguments': more than one line on stderr"
+    # Every write fails: on a full device and with standard output closed, with a result and
+    # with the usage screen. wine's own failures end with status 1 too, so the message is
+    # checked as well.
+    for output in full closed; do
+        for arguments in '12345-6789' '?'; do
+            status=0
+            if [ "$output" = full ]; then
+                "$wine" "$program" "$arguments" >/dev/full 2>"$dir/errors" || status=$?
+            else
+                "$wine" "$program" "$arguments" >&- 2>"$dir/errors" || status=$?
+            fi
+            what="'$arguments', standard output $output"
+            [ "$status" = 1 ] || fail "$what: exit status $status"
+            message=$(tr -d '\r' <"$dir/errors")
+            case $message in
+            'torvelin: write error: '?*) echo "$what: $message" ;;
+            *) fail "$what: message '$message'" ;;
+            esac
+            [ "$(wc -l <"$dir/errors")" = 1 ] || fail "$what: more than one line on stderr"
+        done
     done
-    echo "message: $message"
     ;;
 
 console_80 | console_40)
