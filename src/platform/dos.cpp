@@ -44,7 +44,7 @@ HandleWrite write_handle(std::uint16_t handle, const char* bytes, std::uint16_t 
     __builtin_unreachable();
 }
 
-// A full disk shows as fewer bytes written than asked, without an error.
+// Nothing more goes to standard output: its bytes could no longer be trusted.
 [[noreturn]] void fail_write()
 {
     static constexpr std::string_view MESSAGE = "torvelin: write error\r\n";
@@ -83,6 +83,7 @@ void write_bytes(std::string_view bytes)
     while (!bytes.empty()) {
         const auto size = static_cast<std::uint16_t>(bytes.size() < 0x8000 ? bytes.size() : 0x8000);
         const HandleWrite written = write_handle(STANDARD_OUTPUT, bytes.data(), size);
+        // A full disk shows as fewer bytes written than asked, without an error.
         if (written.failed || written.count != size) {
             fail_write();
         }
