@@ -8,31 +8,10 @@
 set -euo pipefail
 export LC_ALL=C
 
-check=$1
-shift
-while [ $# -gt 0 ]; do
-    case $1 in
-    --work) work=$2 ;;
-    --dosbox) dosbox=$2 ;;
-    --program) program=$2 ;;
-    --helpers) helpers=$2 ;;
-    --linux) linux=$2 ;;
-    --golden) golden=$2 ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
-    esac
-    shift 2
-done
+# The options, the shared command tails and checks.
+source "$(dirname "$0")/../cross_check.sh"
 
 readonly SIZE_BUDGET=4096
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# The command tails that every build is run on: TAILS.
-source "$(dirname "$0")/../command_tails.sh"
 
 drive=$work/$check
 rm -rf "$drive"
@@ -48,7 +27,6 @@ batch_line() {
 write_tail() {
     printf '%b' "$2" >"$drive/$1.TAI"
 }
-
 
 run_dosbox() {
     cp "$program" "$helpers"/RUNTAIL.COM "$helpers"/SETMODE.COM "$helpers"/SCRDUMP.COM "$drive"/
@@ -96,16 +74,6 @@ screen_rows() {
         }'
 }
 
-expect_file() {
-    local actual=$1 expected=$2 what=$3
-    if [ ! -f "$actual" ]; then
-        fail "$what: no output file"
-    elif ! cmp -s "$actual" "$expected"; then
-        fail "$what differs"
-        cmp "$actual" "$expected" || true
-        od -c "$actual" | head -20
-    fi
-}
 
 expect_status() {
     local file=$1 expected=$2 what=$3
@@ -220,8 +188,4 @@ write_error)
     ;;
 esac
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "ok"
+finish

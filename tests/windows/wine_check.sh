@@ -12,30 +12,8 @@ export LC_ALL=C
 export WINEDEBUG=-all
 unset DISPLAY
 
-check=$1
-shift
-while [ $# -gt 0 ]; do
-    case $1 in
-    --work) work=$2 ;;
-    --wine) wine=$2 ;;
-    --tmux) tmux=$2 ;;
-    --program) program=$2 ;;
-    --launcher) launcher=$2 ;;
-    --linux) linux=$2 ;;
-    --golden) golden=$2 ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
-    esac
-    shift 2
-done
-
-# The command tails that every build is run on: TAILS, and linux_output.
-source "$(dirname "$0")/../command_tails.sh"
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# The options, the shared command tails and checks.
+source "$(dirname "$0")/../cross_check.sh"
 
 dir=$work/$check
 rm -rf "$dir"
@@ -48,15 +26,6 @@ run_line() {
     local hex
     hex=$(printf '%b' "$1" | od -An -v -tx1 | tr -d ' \n')
     "$wine" "$launcher" "$hex" >"$2"
-}
-
-expect_file() {
-    local actual=$1 expected=$2 what=$3
-    if ! cmp -s "$actual" "$expected"; then
-        fail "$what differs"
-        cmp "$actual" "$expected" || true
-        od -c "$actual" | head -20
-    fi
 }
 
 case $check in
@@ -194,8 +163,4 @@ console_80 | console_40)
     ;;
 esac
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "ok"
+finish

@@ -1,3 +1,46 @@
+# What the MS-DOS and Windows checks share: their options, the command tails they run the
+# program on, the Linux program's output to compare with, and how a failure is counted.
+# Sourced by tests/dos/dosbox_check.sh and tests/windows/wine_check.sh, whose arguments are
+# CHECK --name VALUE ...: it sets `check` and one variable per option (--work DIR sets
+# work=DIR).
+
+check=$1
+shift
+while [ $# -gt 0 ]; do
+    case $1 in
+    --[a-z]*) printf -v "${1#--}" '%s' "$2" ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Compares a file with the expected bytes, and shows the start of what differs.
+expect_file() {
+    local actual=$1 expected=$2 what=$3
+    if [ ! -f "$actual" ]; then
+        fail "$what: no output file"
+    elif ! cmp -s "$actual" "$expected"; then
+        fail "$what differs"
+        cmp "$actual" "$expected" || true
+        od -c "$actual" | head -20
+    fi
+}
+
+# Ends the check: status 1 when anything failed.
+finish() {
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures failure(s)"
+        exit 1
+    fi
+    echo "ok"
+}
+
 # Command tails that the MS-DOS and Windows builds are run on and compared with the Linux
 # program, written as printf escapes: all that follows the program name on the command line,
 # the blank that separates it included. The Linux program gets the same text, less that
