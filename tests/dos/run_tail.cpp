@@ -106,10 +106,11 @@ full_disk_int21:
 
 void hook_int21()
 {
-    // INT 21h function 35h: the current vector, in ES:BX.
+    // INT 21h function 35h: the current vector, in ES:BX. ES is set back to this program's
+    // segment afterwards: the compiler's string instructions write through it.
     std::uint16_t offset = 0;
     std::uint16_t segment = 0;
-    asm volatile("int $0x21\n\tmovw %%es, %1"
+    asm volatile("int $0x21\n\tmovw %%es, %1\n\tpushw %%ds\n\tpopw %%es"
                  : "=b"(offset), "=r"(segment)
                  : "a"(std::uint16_t{0x3521})
                  : "memory");
