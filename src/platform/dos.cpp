@@ -104,8 +104,8 @@ extern "C" [[noreturn]] void start_program()
     torvelin::run();
 }
 
-// The compiler's own calls: comparisons and copies of byte texts. Freestanding code has no
-// library to take them from.
+// The library calls the core's texts make: comparing bytes and measuring a literal. Freestanding
+// code has no library to take them from.
 extern "C" int memcmp(const void* first, const void* second, std::size_t size)
 {
     const auto* a = static_cast<const unsigned char*>(first);
