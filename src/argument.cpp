@@ -13,7 +13,7 @@ constexpr unsigned char NUL = '\0';
 // The characters from 1-based `position` on, at most `count` of them; the empty text past
 // the end. (Written out rather than with substr, which may throw and so needs the hosted
 // library.)
-std::string_view piece(std::string_view text, std::size_t position, std::size_t count)
+std::string_view piece_at(std::string_view text, std::size_t position, std::size_t count)
 {
     if (position > text.size()) {
         return {};
@@ -60,7 +60,7 @@ bool argument_is_acceptable(const ArgumentText& text, std::size_t length)
     const bool empty = text.equals("");
     const bool question_mark = text.equals("?");
     const bool no_form_length = length != 5 && length != 10 && length != 13;
-    const bool no_blank_at_11 = length == 13 && piece(text.kept(), 11, 1) != " ";
+    const bool no_blank_at_11 = length == 13 && piece_at(text.kept(), 11, 1) != " ";
     const bool no_hyphen_at_6 = length > 9 && first_hyphen_position(text.kept()) != 6;
     return !(empty || question_mark || no_form_length || no_blank_at_11 || no_hyphen_at_6);
 }
@@ -70,12 +70,12 @@ DigitString normalise_zip(const ArgumentText& text, std::size_t length)
     const std::string_view kept = text.kept();
     DigitString digits;
     if (length == 10) {
-        digits.append(piece(kept, 1, 5));
-        digits.append(piece(kept, 7, 4));
+        digits.append(piece_at(kept, 1, 5));
+        digits.append(piece_at(kept, 7, 4));
     } else if (length == 13) {
-        digits.append(piece(kept, 1, 5));
-        digits.append(piece(kept, 7, 4));
-        digits.append(piece(kept, 12, 2));
+        digits.append(piece_at(kept, 1, 5));
+        digits.append(piece_at(kept, 7, 4));
+        digits.append(piece_at(kept, 12, 2));
     } else {
         digits.append(kept);
     }

@@ -17,6 +17,9 @@ bool next_tail_byte(unsigned char& byte);
 // The console's number of text columns, asked once at start.
 std::size_t console_width();
 
+// The width of redirected output, and of a console whose own width cannot be found.
+inline constexpr std::size_t DEFAULT_CONSOLE_WIDTH = 80;
+
 // Sends bytes of code page 437 text, with CR LF line ends, to standard output, all of them
 // at once. It returns only when every byte was written; on a failed write the platform
 // reports the error and ends the program with status 1.

@@ -6,17 +6,19 @@
 
 namespace torvelin {
 
-void show_result(const DigitString& digits, char check_digit, const BarPreview& preview)
+void show_result(const DigitString& digits, const CheckDigit& check_digit,
+                 const BarPreview& preview)
 {
-    // The argument is read again from the command line: by now the program holds only its
-    // digits, and the line shows it as typed, hyphen and blank included.
+    // The argument is read again from the command line, on purpose: the program reads it
+    // afresh wherever it needs it rather than handing it down, and every reading gives the
+    // same text. The line shows it as typed, hyphen and blank included.
     const ArgumentText argument = read_argument();
 
     console::write_text("   For ");
     console::write_text(argument.kept());
     console::write_text(" set  s");
     console::write_text(digits.view());
-    console::write_text({&check_digit, 1});
+    console::write_text(check_digit.view());
     console::write_line("s  in the TessalineMarks font.");
     console::write_line("");
     console::write_text("    ");
@@ -26,6 +28,7 @@ void show_result(const DigitString& digits, char check_digit, const BarPreview& 
     console::write_line(preview.bottom_row.view());
     console::write_line("");
 
+    // Another fresh reading: the note goes with the argument as typed, not with its digits.
     if (read_argument().equals(HIDDEN_NOTE_ZIP)) {
         console::write_line("");
         console::write_line("     A Volvo saved my life early one Sunday morning in Tamrel, OR.");

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "argument.hpp"
-#include "check_digit.hpp"
+#include "postnet.hpp"
 
 namespace torvelin {
 
@@ -12,6 +12,7 @@ namespace torvelin {
 inline constexpr std::string_view HIDDEN_NOTE_ZIP = "97410";
 
 // Writes the result screen for an accepted argument.
-void show_result(const DigitString& digits, char check_digit, const BarPreview& preview);
+void show_result(const DigitString& digits, const CheckDigit& check_digit,
+                 const BarPreview& preview);
 
 }  // namespace torvelin

@@ -8,8 +8,12 @@
 namespace torvelin {
 
 // A text of at most Capacity code page 437 bytes, kept in place. The program works without a
-// heap so that the same code runs as a small real-mode MS-DOS program; every text it builds
-// has a longest form known in advance, stated where the text's type is declared.
+// heap so that the same code runs as a small real-mode MS-DOS program. Each use states its
+// capacity where its type is declared, and says which of two kinds it is:
+// - a text built to a longest form known in advance (the digit string, the preview rows, the
+//   check digit), whose capacity is that form's length, so nothing is ever dropped;
+// - a text that keeps only a head on purpose (ArgumentText keeps the first 13 characters of
+//   an argument of any length, and counts the rest), which relies on the dropping below.
 template <std::size_t Capacity>
 class Text {
 public:
@@ -18,8 +22,7 @@ public:
     constexpr Text() = default;
     constexpr explicit Text(std::string_view piece) { append(piece); }
 
-    // Adds one byte. A byte past the capacity is dropped; the capacities are chosen so that
-    // this never happens (see the static_asserts next to each use).
+    // Adds one byte. A byte past the capacity is dropped.
     constexpr void push_back(char byte)
     {
         if (size_ < Capacity) {

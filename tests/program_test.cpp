@@ -2,23 +2,16 @@
 // and failed writes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/golden.hpp"
 #include "support/spawn.hpp"
 
 namespace torvelin::testing {
 namespace {
-
-std::string golden(const std::string& name)
-{
-    std::ifstream file(std::string(TORVELIN_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file) << "no golden file " << name;
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 struct ScreenCase {
     std::vector<std::string> words;  // the words after the program name
@@ -75,36 +68,36 @@ TEST(WriteError, ToAClosedStandardOutputIsReportedWithStatus1)
     EXPECT_EQ(run.errors, "torvelin: write error: Bad file descriptor\n");
 }
 
+// A reader that has gone away ends the program as it ends any Unix tool: by SIGPIPE, with
+// nothing on standard error.
+TEST(WriteError, ToAPipeWithNoReaderEndsTheProgramBySigpipe)
+{
+    const Outcome run = run_binary({"12345-6789"}, Output::broken_pipe);
+    EXPECT_EQ(run.signal, SIGPIPE);
+    EXPECT_EQ(run.exit_status, -1);
+    EXPECT_EQ(run.errors, "");
+}
+
 // The terminal's form of the program's bytes: each glyph in UTF-8 or as its ASCII look-alike.
 std::string on_terminal(const std::string& bytes, bool utf8)
 {
+    const struct {
+        char cp437;
+        std::string_view utf8, ascii;
+    } glyphs[] = {
+        {'\xDA', "\u250C", "+"}, {'\xC4', "\u2500", "-"}, {'\xBF', "\u2510", "+"},
+        {'\xB3', "\u2502", "|"}, {'\xC0', "\u2514", "+"}, {'\xD9', "\u2518", "+"},
+        {'\xDD', "\u258C", "|"},
+    };
     std::string shown;
     for (const char byte : bytes) {
-        switch (static_cast<unsigned char>(byte)) {
-        case 0xDA:
-            shown += utf8 ? "\u250C" : "+";
-            break;
-        case 0xC4:
-            shown += utf8 ? "\u2500" : "-";
-            break;
-        case 0xBF:
-            shown += utf8 ? "\u2510" : "+";
-            break;
-        case 0xB3:
-            shown += utf8 ? "\u2502" : "|";
-            break;
-        case 0xC0:
-            shown += utf8 ? "\u2514" : "+";
-            break;
-        case 0xD9:
-            shown += utf8 ? "\u2518" : "+";
-            break;
-        case 0xDD:
-            shown += utf8 ? "\u258C" : "|";
-            break;
-        default:
-            shown += byte;
+        std::string_view form(&byte, 1);
+        for (const auto& glyph : glyphs) {
+            if (glyph.cp437 == byte) {
+                form = utf8 ? glyph.utf8 : glyph.ascii;
+            }
         }
+        shown += form;
     }
     return shown;
 }

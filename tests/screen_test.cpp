@@ -2,14 +2,14 @@
 // and the fit rule, byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "console/console.hpp"
+#include "support/bits.hpp"
 #include "support/capture.hpp"
 #include "support/expected_screens.hpp"
+#include "support/golden.hpp"
 
 namespace torvelin {
 namespace {
@@ -18,17 +18,7 @@ using testing::CRLF;
 using testing::TITLE_BOX;
 using testing::USAGE_SCREEN;
 
-// A row from its bits in groups, "1 00011 ...": 1 for a full bar, 0 for a blank.
-std::string bars(std::string_view grouped_bits)
-{
-    std::string out;
-    for (const char bit : grouped_bits) {
-        if (bit != ' ') {
-            out += bit == '1' ? '\xDD' : ' ';
-        }
-    }
-    return out;
-}
+using testing::bars;
 
 const std::string HIDDEN_NOTE = CRLF + testing::HIDDEN_NOTE_LINE + CRLF + CRLF;
 
@@ -154,10 +144,7 @@ TEST(FitRule, At40ColumnsWritesTheGoldenScreens)
         {"?", "usage.out"},  // no usage line follows an open one: the same at any width
     };
     for (const auto& c : cases) {
-        std::ifstream file(std::string(TORVELIN_GOLDEN_DIR) + "/" + c.file, std::ios::binary);
-        ASSERT_TRUE(file) << c.file;
-        const std::string expected{std::istreambuf_iterator<char>(file), {}};
-        EXPECT_EQ(testing::run_program(c.tail, 40).output, expected) << c.file;
+        EXPECT_EQ(testing::run_program(c.tail, 40).output, testing::golden(c.file)) << c.file;
     }
 }
 

@@ -10,12 +10,12 @@ namespace {
 
 constexpr std::string_view LINE_END = "\r\n";
 
-std::size_t console_width = 80;
+std::size_t console_width = platform::DEFAULT_CONSOLE_WIDTH;
 std::size_t current_column = 0;
 
 // Collects one operation's bytes so that each reaches the output in one write: nothing is
 // held back between operations, and a screen line is never torn into several writes.
-class Piece {
+class OutputBuffer {
 public:
     void add(std::string_view bytes)
     {
@@ -43,20 +43,20 @@ private:
 
 void write(std::string_view text, bool end_line)
 {
-    Piece piece;
+    OutputBuffer buffer;
     // A text that does not fit on the rest of the line starts a new one instead of being
     // split, so that a ZIP code or the font string never breaks across two rows.
     if (needs_line_end_before(current_column, text.size(), console_width)) {
-        piece.add(LINE_END);
+        buffer.add(LINE_END);
         current_column = 0;
     }
-    piece.add(text);
+    buffer.add(text);
     current_column += text.size();
     if (end_line) {
-        piece.add(LINE_END);
+        buffer.add(LINE_END);
         current_column = 0;
     }
-    piece.flush();
+    buffer.flush();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform.hpp"
+#include "platform/write_error.hpp"
 #include "program.hpp"
 
 namespace {
@@ -47,8 +48,12 @@ HandleWrite write_handle(std::uint16_t handle, const char* bytes, std::uint16_t 
 // Nothing more goes to standard output: its bytes could no longer be trusted.
 [[noreturn]] void fail_write()
 {
-    static constexpr std::string_view MESSAGE = "torvelin: write error\r\n";
-    write_handle(STANDARD_ERROR, MESSAGE.data(), MESSAGE.size());
+    // DOS has no text for its error codes: the message is the bare prefix. Written in two
+    // pieces, so that no buffer for it takes room in the program file.
+    using torvelin::platform::WRITE_ERROR;
+    write_handle(STANDARD_ERROR, WRITE_ERROR.data(),
+                 static_cast<std::uint16_t>(WRITE_ERROR.size()));
+    write_handle(STANDARD_ERROR, "\r\n", 2);
     exit_with(1);
 }
 
@@ -75,7 +80,7 @@ std::size_t console_width()
     // INT 10h function 0Fh: the current video mode, with its number of columns in AH.
     std::uint16_t mode = 0x0F00;
     asm volatile("int $0x10" : "+a"(mode) : : "bx");
-    return (mode >> 8) == 40 ? 40 : 80;
+    return (mode >> 8) == 40 ? 40 : DEFAULT_CONSOLE_WIDTH;
 }
 
 void write_bytes(std::string_view bytes)
@@ -102,27 +107,4 @@ void end_program()
 extern "C" [[noreturn]] void start_program()
 {
     torvelin::run();
-}
-
-// The library calls the core's texts make: comparing bytes and measuring a literal. Freestanding
-// code has no library to take them from.
-extern "C" int memcmp(const void* first, const void* second, std::size_t size)
-{
-    const auto* a = static_cast<const unsigned char*>(first);
-    const auto* b = static_cast<const unsigned char*>(second);
-    for (; size > 0; --size, ++a, ++b) {
-        if (*a != *b) {
-            return *a < *b ? -1 : 1;
-        }
-    }
-    return 0;
-}
-
-extern "C" std::size_t strlen(const char* text)
-{
-    std::size_t size = 0;
-    while (text[size] != '\0') {
-        ++size;
-    }
-    return size;
 }

@@ -8,13 +8,12 @@
 #include <clocale>
 #include <cstring>
 
-#include "console/glyphs.hpp"
 #include "platform.hpp"
+#include "platform/glyphs.hpp"
+#include "platform/write_error.hpp"
 #include "program.hpp"
 
 namespace {
-
-constexpr std::size_t DEFAULT_WIDTH = 80;
 
 // How bytes are shown. A redirected stream gets the program's own bytes, code page 437 and
 // CR LF, because files and scripts rely on them; a terminal gets the same shapes in its own
@@ -29,26 +28,14 @@ int tail_word = 0;
 const char* tail_byte = nullptr;
 
 Charset charset = Charset::cp437;
-std::size_t width = DEFAULT_WIDTH;
+std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 
 [[noreturn]] void fail_write(int error)
 {
     // Nothing more goes to standard output: its bytes could no longer be trusted.
-    static constexpr std::string_view PREFIX = "torvelin: write error: ";
-    const char* reason = std::strerror(error);
-    std::array<char, 256> message{};
-    std::size_t size = 0;
-    const auto add = [&](std::string_view piece) {
-        for (const char byte : piece) {
-            if (size < message.size() - 1) {
-                message[size++] = byte;
-            }
-        }
-    };
-    add(PREFIX);
-    add(reason);
-    message[size++] = '\n';
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), size);
+    const auto message = torvelin::platform::write_error_message(std::strerror(error), "\n");
+    [[maybe_unused]] const ssize_t ignored =
+        ::write(STDERR_FILENO, message.view().data(), message.size());
     _exit(1);
 }
 
@@ -70,24 +57,14 @@ void write_all(const char* bytes, std::size_t size)
     }
 }
 
-// Appends the terminal's form of one byte to `out`.
+// Writes the terminal's form of one byte to `out`; returns how many bytes.
 std::size_t translate(unsigned char byte, char* out)
 {
-    if (byte < 0x80) {
-        out[0] = static_cast<char>(byte);
-        return 1;
-    }
-    const torvelin::console::Glyph* glyph = torvelin::console::find_glyph(byte);
     if (charset == Charset::ascii) {
-        out[0] = glyph != nullptr ? glyph->ascii : torvelin::console::UNKNOWN_ASCII;
+        out[0] = torvelin::platform::ascii_of(byte);
         return 1;
     }
-    const char32_t code = glyph != nullptr ? glyph->unicode : torvelin::console::UNKNOWN_UNICODE;
-    // Every glyph lies in U+0800 to U+FFFF: three bytes of UTF-8.
-    out[0] = static_cast<char>(0xE0 | (code >> 12));
-    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (code & 0x3F));
-    return 3;
+    return torvelin::platform::utf8_of(byte, out);
 }
 
 void start_platform(int argc, char** argv)
@@ -149,10 +126,9 @@ void write_bytes(std::string_view bytes)
         write_all(bytes.data(), bytes.size());
         return;
     }
-    // Up to three terminal bytes for each byte of the program's; a longer text goes out in
-    // several writes.
+    // A longer text goes out in several writes.
     constexpr std::size_t CHUNK = 256;
-    std::array<char, CHUNK * 3> out{};
+    std::array<char, CHUNK * MOST_UTF8_BYTES> out{};
     while (!bytes.empty()) {
         const std::size_t take = bytes.size() < CHUNK ? bytes.size() : CHUNK;
         std::size_t size = 0;

@@ -7,13 +7,12 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/glyphs.hpp"
 #include "platform.hpp"
+#include "platform/glyphs.hpp"
+#include "platform/write_error.hpp"
 #include "program.hpp"
 
 namespace {
-
-constexpr std::size_t DEFAULT_WIDTH = 80;
 
 // What a character outside ASCII becomes in the command tail: code page 437's black square,
 // which is no digit, hyphen, blank, carriage return or NUL, so that no rule accepts it and no
@@ -22,7 +21,7 @@ constexpr unsigned char NOT_ASCII = 0xFE;
 
 HANDLE output = INVALID_HANDLE_VALUE;
 bool output_is_console = false;
-std::size_t width = DEFAULT_WIDTH;
+std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 
 const wchar_t* tail_start = nullptr;
 const wchar_t* tail_position = nullptr;
@@ -49,37 +48,21 @@ const wchar_t* skip_program_name(const wchar_t* line)
 [[noreturn]] void fail_write(DWORD error)
 {
     // Nothing more goes to standard output: its bytes could no longer be trusted.
-    std::array<char, 512> message{};
-    constexpr std::string_view PREFIX = "torvelin: write error: ";
-    std::size_t size = PREFIX.copy(message.data(), PREFIX.size());
-    const DWORD reason =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), message.data() + size,
-                       static_cast<DWORD>(message.size() - size - 2), nullptr);
-    size += reason;
+    std::array<char, 256> reason{};
+    DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reason.data(),
+                                static_cast<DWORD>(reason.size()), nullptr);
     // The system's text ends with its own line end, and sometimes a full stop before it.
-    while (size > PREFIX.size() && (message[size - 1] == '\r' || message[size - 1] == '\n' ||
-                                    message[size - 1] == ' ' || message[size - 1] == '.')) {
+    while (size > 0 && (reason[size - 1] == '\r' || reason[size - 1] == '\n' ||
+                        reason[size - 1] == ' ' || reason[size - 1] == '.')) {
         --size;
     }
-    if (reason == 0) {
-        constexpr std::string_view UNKNOWN = "error ";
-        size += UNKNOWN.copy(message.data() + size, UNKNOWN.size());
-        char digits[10];
-        std::size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + error % 10);
-            error /= 10;
-        } while (error != 0);
-        while (count > 0) {
-            message[size++] = digits[--count];
-        }
-    }
-    message[size++] = '\r';
-    message[size++] = '\n';
+    const auto number = torvelin::platform::error_number_text(error);
+    const auto message = torvelin::platform::write_error_message(
+        size > 0 ? std::string_view(reason.data(), size) : number.view(), "\r\n");
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(size), &written,
-              nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.view().data(),
+              static_cast<DWORD>(message.size()), &written, nullptr);
     ExitProcess(1);
 }
 
@@ -107,12 +90,8 @@ void write_console(std::string_view bytes)
     while (!bytes.empty()) {
         const std::size_t take = bytes.size() < text.size() ? bytes.size() : text.size();
         for (std::size_t index = 0; index < take; ++index) {
-            const auto byte = static_cast<unsigned char>(bytes[index]);
-            const torvelin::console::Glyph* glyph = torvelin::console::find_glyph(byte);
-            text[index] = byte < 0x80 ? static_cast<wchar_t>(byte)
-                          : glyph != nullptr
-                              ? static_cast<wchar_t>(glyph->unicode)
-                              : static_cast<wchar_t>(torvelin::console::UNKNOWN_UNICODE);
+            text[index] = static_cast<wchar_t>(
+                torvelin::platform::unicode_of(static_cast<unsigned char>(bytes[index])));
         }
         const wchar_t* pending = text.data();
         DWORD left = static_cast<DWORD>(take);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/bits.hpp"
 #include "support/capture.hpp"
 #include "support/expected_screens.hpp"
 
@@ -17,8 +18,6 @@ using torvelin::testing::CRLF;
 using torvelin::testing::HIDDEN_NOTE_LINE;
 using torvelin::testing::TITLE_BOX;
 using torvelin::testing::USAGE_SCREEN;
-
-constexpr char FULL_BAR = '\xDD';
 
 // POSTNET's digit code, 1 tall and 0 short, as published.
 constexpr std::string_view POSTNET[10] = {"11000", "00011", "00101", "00110", "01001",
@@ -85,16 +84,6 @@ std::vector<std::string> lines_of(std::string_view screen, const std::string& ou
     return lines;
 }
 
-bool starts_with(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool ends_with(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 void check_result(std::string_view screen, const std::string& argument, const std::string& out)
 {
     const std::vector<std::string> lines = lines_of(screen, out);
@@ -107,7 +96,7 @@ void check_result(std::string_view screen, const std::string& argument, const st
     const std::string head = "   For " + argument + " set  s";
     const std::string tail = "s  in the TessalineMarks font.";
     const std::string& first = lines[0];
-    if (!starts_with(first, head) || !ends_with(first, tail) ||
+    if (!first.starts_with(head) || !first.ends_with(tail) ||
         first.size() < head.size() + tail.size() + 1) {
         fail("the first line names the argument and the font", out);
     }
@@ -130,12 +119,9 @@ void check_result(std::string_view screen, const std::string& argument, const st
     if (check - '0' != (10 - sum % 10) % 10) {
         fail("the check digit is (10 - digit sum mod 10) mod 10", out);
     }
-    std::string typed_digits;
-    for (const char c : argument) {
-        if (c != '-' && c != ' ') {
-            typed_digits += c;
-        }
-    }
+    std::string typed_digits = argument;
+    std::erase(typed_digits, '-');
+    std::erase(typed_digits, ' ');
     if (typed_digits != digits) {
         fail("the digit string is the argument without its hyphen and blank", out);
     }
@@ -146,15 +132,14 @@ void check_result(std::string_view screen, const std::string& argument, const st
         expected_top += POSTNET[c - '0'];
     }
     expected_top += "1";
-    std::string top;
-    for (const char c : lines[2].substr(lines[2].size() < 4 ? 0 : 4)) {
-        top += c == FULL_BAR ? '1' : c == ' ' ? '0' : '?';
-    }
-    if (!lines[1].empty() || !starts_with(lines[2], "    ") || lines[2].size() != 4 + bars ||
+    const std::string top =
+        torvelin::testing::as_bits(lines[2].substr(lines[2].size() < 4 ? 0 : 4));
+    if (!lines[1].empty() || !lines[2].starts_with("    ") || lines[2].size() != 4 + bars ||
         top != expected_top) {
         fail("the top row shows the tall bars of POSTNET, 5n + 7 in all", out);
     }
-    if (lines[3] != "    " + std::string(bars, FULL_BAR) || !lines[4].empty()) {
+    if (lines[3] != "    " + std::string(bars, torvelin::testing::FULL_BAR_BYTE) ||
+        !lines[4].empty()) {
         fail("the bottom row has 5n + 7 full bars", out);
     }
     if (note && (!lines[5].empty() || lines[6] != HIDDEN_NOTE_LINE || !lines[7].empty())) {
@@ -169,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view tail(reinterpret_cast<const char*>(data), size);
     const std::string output = torvelin::testing::run_program(tail).output;
 
-    if (!starts_with(output, TITLE_BOX)) {
+    if (!std::string_view(output).starts_with(TITLE_BOX)) {
         fail("the output begins with the title box", output);
     }
     const std::string_view screen = std::string_view(output).substr(TITLE_BOX.size());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -43,7 +44,8 @@ std::string read_all(int fd)
     }
 }
 
-int wait_for(pid_t child)
+// Waits for the child and records how it ended: its exit status or the signal that ended it.
+void wait_for(pid_t child, Outcome& run)
 {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
@@ -51,7 +53,8 @@ int wait_for(pid_t child)
             throw std::runtime_error("waitpid failed");
         }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 // An unlinked temporary file, for output to be read back.
@@ -87,8 +90,13 @@ Outcome run_binary(const std::vector<std::string>& arguments, Output output)
         out = temporary_file();
         break;
     case Output::pipe:
+    case Output::broken_pipe:
         if (::pipe(pipe_ends) != 0) {
             throw std::runtime_error("pipe failed");
+        }
+        if (output == Output::broken_pipe) {
+            ::close(pipe_ends[0]);
+            out = pipe_ends[1];
         }
         break;
     case Output::dev_full:
@@ -103,6 +111,8 @@ Outcome run_binary(const std::vector<std::string>& arguments, Output output)
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
+        // The default action for SIGPIPE, whatever the test runner chose for itself.
+        ::signal(SIGPIPE, SIG_DFL);
         const int target = output == Output::pipe ? pipe_ends[1] : out;
         if (target >= 0) {
             ::dup2(target, STDOUT_FILENO);
@@ -120,7 +130,7 @@ Outcome run_binary(const std::vector<std::string>& arguments, Output output)
         run.output = read_all(pipe_ends[0]);
         ::close(pipe_ends[0]);
     }
-    run.exit_status = wait_for(child);
+    wait_for(child, run);
     if (output == Output::file) {
         run.output = rewind_and_read(out);
     } else if (out >= 0) {
@@ -154,7 +164,7 @@ Outcome run_on_terminal(const std::vector<std::string>& arguments, const Termina
     Outcome run;
     run.output = read_all(master);
     ::close(master);
-    run.exit_status = wait_for(child);
+    wait_for(child, run);
     return run;
 }
 

@@ -8,14 +8,16 @@ namespace torvelin::testing {
 
 // Where the program's standard output goes.
 enum class Output {
-    file,      // a regular file
-    pipe,      // a pipe
-    dev_full,  // /dev/full: every write fails with "No space left on device"
-    closed,    // no standard output at all
+    file,         // a regular file
+    pipe,         // a pipe
+    dev_full,     // /dev/full: every write fails with "No space left on device"
+    closed,       // no standard output at all
+    broken_pipe,  // a pipe whose reader has closed its end before the program starts
 };
 
 struct Outcome {
-    int exit_status = -1;  // -1 when the program did not exit normally
+    int exit_status = -1;  // the exit status, or -1 when the program did not exit normally
+    int signal = 0;        // the signal that ended the program, or 0
     std::string output;    // standard output (for a file or a pipe)
     std::string errors;    // standard error
 };

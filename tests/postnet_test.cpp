@@ -1,41 +1,24 @@
-// The check digit, the POSTNET bar patterns and the bar preview.
+// The POSTNET encoder: the check digit, the bar patterns, the digit walk and the preview.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "bar_patterns.hpp"
-#include "check_digit.hpp"
+#include "postnet.hpp"
+#include "support/bits.hpp"
 
 namespace torvelin {
 namespace {
 
-// Bars as 1 for FULL_BAR and 0 for a blank, so that rows can be read against the POSTNET
-// tables.
-std::string as_bits(std::string_view row)
-{
-    std::string bits;
-    for (const char bar : row) {
-        bits += bar == FULL_BAR ? '1' : bar == ' ' ? '0' : '?';
-    }
-    return bits;
-}
-
-// The bits of a row written in groups, "1 00011 ...", without the blanks between groups.
-std::string ungrouped(std::string_view grouped)
-{
-    std::string bits;
-    for (const char bit : grouped) {
-        if (bit != ' ') {
-            bits += bit;
-        }
-    }
-    return bits;
-}
+using testing::as_bits;
+using testing::ungrouped;
 
 TEST(CheckDigit, MakesEveryDigitSumAMultipleOfTen)
 {
     for (int sum = 0; sum <= 99; ++sum) {
-        const char check = check_digit_text(sum);
+        const CheckDigit check_digit = check_digit_text(sum);
+        ASSERT_EQ(check_digit.size(), 1U);
+        const char check = check_digit.view()[0];
         ASSERT_GE(check, '0');
         ASSERT_LE(check, '9');
         EXPECT_EQ((sum + (check - '0')) % 10, 0) << "digit sum " << sum;
@@ -76,9 +59,10 @@ TEST_P(PreviewTest, HoldsTheBarsOfTheDigitsAndTheCheckDigit)
 {
     const PreviewCase& c = GetParam();
     Encoding encoding = encode_digits(DigitString(c.digits));
+    EXPECT_TRUE(encoding.all_digits);
     EXPECT_EQ(encoding.digit_sum, c.digit_sum);
-    const char check = check_digit_text(encoding.digit_sum);
-    EXPECT_EQ(check, c.check);
+    const CheckDigit check = check_digit_text(encoding.digit_sum);
+    EXPECT_EQ(check.view(), std::string(1, c.check));
     add_check_digit_bars(encoding.preview, check);
 
     const std::size_t n = c.digits.size();
@@ -97,6 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010"},
         PreviewCase{"99999999999", 99, '1',
                     "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011"}));
+
+// The walk stops at the first character that is not a digit and says so; it ends nothing. The
+// neighbours of "0" and "9" in code order, "/" and ":", are the boundary pair.
+TEST(DigitWalk, ReportsTheFirstCharacterThatIsNotADigit)
+{
+    const struct {
+        std::string_view digits;
+        bool all_digits;
+    } cases[] = {
+        {"00000", true},        {"99999", true},  {"/0000", false},     {"0000:", false},
+        {"9999/", false},       {":9999", false}, {"123456-89", false},  // a second hyphen kept by
+                                                                         // the normalisation
+        {"1234567890-", false}, {"ABCDE", false}, {"1234\xDD", false},
+    };
+    for (const auto& c : cases) {
+        const Encoding encoding = encode_digits(DigitString(c.digits));
+        EXPECT_EQ(encoding.all_digits, c.all_digits) << "digits '" << c.digits << "'";
+    }
+}
 
 }  // namespace
 }  // namespace torvelin
