@@ -2,7 +2,6 @@
 # (DOSBox's processor has no CMOV), freestanding, linked into a flat image at offset 0x100.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(TORVELIN_PLATFORM dos CACHE STRING "The platform layer to build" FORCE)
 
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_ASM_COMPILER gcc)
