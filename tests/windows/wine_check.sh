@@ -47,41 +47,37 @@ command_lines)
     # Whole command lines, and the Linux words they stand for ("-" for none). The program
     # name ends at its closing quote or at the first blank or tab; quotes after it are
     # ordinary characters; characters outside ASCII are never digits.
-    lines=(
-        'torvelin.exe   12345'
-        'torvelin.exe 12345-6789 00'
-        'torvelin.exe 12345-6789  00'
-        '"torvelin.exe" 12345-6789 00'
-        '"torvelin.exe"12345'
-        '"torvelin.exe"'
-        'torvelin.exe\t12345'
-        'torvelin.exe "12345"'
-        'torvelin.exe "12345-6789 00"'
-        'torvelin.exe 12345-6789 "0'
-        'torvelin.exe 1234\xd9\xa5'
-        'torvelin.exe \xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94\xef\xbc\x95'
-        'torvelin.exe 1234\xf0\x9f\x98\x80'
-        'torvelin.exe 12345-6789\xc2\xa000'
+    # One row a case: the command line, "|", the Linux words ("-" for none).
+    rows=(
+        'torvelin.exe   12345|12345'
+        'torvelin.exe 12345-6789 00|12345-6789 00'
+        'torvelin.exe 12345-6789  00|12345-6789  00'
+        '"torvelin.exe" 12345-6789 00|12345-6789 00'
+        '"torvelin.exe"12345|12345'
+        '"torvelin.exe"|-'
+        'torvelin.exe\t12345|\t12345'
+        'torvelin.exe "12345"|"12345"'
+        'torvelin.exe "12345-6789 00"|"12345-6789 00"'
+        'torvelin.exe 12345-6789 "0|12345-6789 "0'
+        'torvelin.exe 1234\xd9\xa5|1234\xd9\xa5'
+        'torvelin.exe \xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94\xef\xbc\x95|\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94\xef\xbc\x95'
+        'torvelin.exe 1234\xf0\x9f\x98\x80|1234\xf0\x9f\x98\x80'
+        'torvelin.exe 12345-6789\xc2\xa000|12345-6789\xc2\xa000'
     )
-    words=(
-        '12345' '12345-6789 00' '12345-6789  00' '12345-6789 00' '12345' - '\t12345'
-        '"12345"' '"12345-6789 00"' '12345-6789 "0' '1234\xd9\xa5'
-        '\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94\xef\xbc\x95'
-        '1234\xf0\x9f\x98\x80' '12345-6789\xc2\xa000'
-    )
-    for index in "${!lines[@]}"; do
-        line=${lines[$index]}
+    for index in "${!rows[@]}"; do
+        line=${rows[$index]%%|*}
+        words=${rows[$index]#*|}
         status=0
         run_line "$line" "$dir/$index.out" || status=$?
-        if [ "${words[$index]}" = - ]; then
+        if [ "$words" = - ]; then
             "$linux" >"$dir/$index.expected"
         else
-            "$linux" "$(printf '%b' "${words[$index]}")" >"$dir/$index.expected"
+            "$linux" "$(printf '%b' "$words")" >"$dir/$index.expected"
         fi
         expect_file "$dir/$index.out" "$dir/$index.expected" "command line '$line'"
         [ "$status" = 0 ] || fail "command line '$line': exit status $status"
     done
-    echo "${#lines[@]} command lines compared"
+    echo "${#rows[@]} command lines compared"
     ;;
 
 write_error)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks the Debian package as a distribution and a user meet it: lintian finds no error or
+# warning, the program is hardened, and it installs, runs, has its manual page and purges
+# without leaving a file behind. Installs for real, so it runs as root (CI does).
+#
+# usage: tests/package_check.sh DIR   (DIR holds the .deb and .changes from tools/build-deb)
+set -euo pipefail
+dir=$1
+top=$(cd "$(dirname "$0")/.." && pwd)
+deb=$(ls "$dir"/torvelin_*_amd64.deb)
+changes=$(ls "$dir"/torvelin_*_amd64.changes)
+
+echo "--- lintian"
+lintian --pedantic -I --fail-on error,warning "$changes"
+
+echo "--- contents"
+dpkg-deb -I "$deb"
+dpkg-deb -c "$deb"
+dpkg-deb -f "$deb" Depends | grep -Eqx 'libc6 \([^)]*\)' ||
+    { echo "FAIL: the package depends on more than the C library"; exit 1; }
+
+echo "--- hardening"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+# Debian 12's own C start files lack the control-flow marks, so that one check cannot pass.
+hardening-check --nocfprotection "$root/usr/bin/torvelin"
+
+echo "--- install, run, purge"
+DEBIAN_FRONTEND=noninteractive apt-get install -y "$(realpath "$deb")"
+torvelin 12345-6789 | cmp - "$top/tests/golden/result_12345-6789.out"
+man -w torvelin
+files=$(dpkg -L torvelin)
+DEBIAN_FRONTEND=noninteractive apt-get purge -y torvelin
+left=0
+while read -r path; do
+    if [ -e "$path" ] && [ ! -d "$path" ]; then
+        echo "FAIL: $path is left after the purge"
+        left=1
+    fi
+done <<<"$files"
+[ -e /usr/share/doc/torvelin ] && { echo "FAIL: /usr/share/doc/torvelin is left"; left=1; }
+[ "$left" = 0 ]
+echo "package: $(basename "$deb") passes lintian, installs, runs and purges cleanly"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs the cross-built Linux program under qemu and checks what it wrote against the machine's
+# own Linux program.
+#
+#   qemu_check.sh CHECK --work DIR --qemu QEMU --program TORVELIN --linux TORVELIN
+#
+# CHECK is one of: redirected, write_error.
+set -euo pipefail
+export LC_ALL=C
+
+# The options, the shared command tails and checks.
+source "$(dirname "$0")/../cross_check.sh"
+
+# The program under test, run as linux_output runs a program.
+emulated() { "$qemu" "$program" "$@"; }
+
+dir=$work/$check
+rm -rf "$dir"
+mkdir -p "$dir"
+
+case $check in
+redirected)
+    for index in "${!TAILS[@]}"; do
+        tail=${TAILS[$index]}
+        status=0
+        linux_output emulated "$tail" >"$dir/$index.out" || status=$?
+        linux_status=0
+        linux_output "$linux" "$tail" >"$dir/$index.expected" || linux_status=$?
+        expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
+        [ "$status" = "$linux_status" ] ||
+            fail "tail '$tail': exit status $status, the native program's $linux_status"
+    done
+    echo "${#TAILS[@]} command tails compared"
+    ;;
+
+write_error)
+    # Every write fails: on a full device and with standard output closed, after a result and
+    # after the usage screen; the message is the native program's.
+    for output in full closed; do
+        for arguments in '12345-6789' '?'; do
+            status=0 native_status=0
+            if [ "$output" = full ]; then
+                "$qemu" "$program" "$arguments" >/dev/full 2>"$dir/errors" || status=$?
+                "$linux" "$arguments" >/dev/full 2>"$dir/expected" || native_status=$?
+            else
+                "$qemu" "$program" "$arguments" >&- 2>"$dir/errors" || status=$?
+                "$linux" "$arguments" >&- 2>"$dir/expected" || native_status=$?
+            fi
+            what="'$arguments', standard output $output"
+            [ "$status" = 1 ] || fail "$what: exit status $status"
+            [ "$native_status" = 1 ] || fail "$what: the native program's exit status $native_status"
+            expect_file "$dir/errors" "$dir/expected" "$what: standard error"
+            echo "$what: $(cat "$dir/errors")"
+        done
+    done
+    ;;
+
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
+
+finish
