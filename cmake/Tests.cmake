@@ -33,13 +33,18 @@ elseif(TORVELIN_PLATFORM STREQUAL "windows")
 elseif(TORVELIN_PLATFORM STREQUAL "web")
     find_program(TORVELIN_CHROMIUM NAMES chromium chromium-browser)
     find_program(TORVELIN_CHROMEDRIVER chromedriver)
-    find_package(Python3 COMPONENTS Interpreter)
-    if(Python3_FOUND)
-        execute_process(COMMAND ${Python3_EXECUTABLE} -c "import selenium"
+    # The Python that has Selenium: Debian's own, ahead of any other python3 on the PATH.
+    find_program(torvelin_debian_python python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    find_program(torvelin_path_python python3)
+    set(TORVELIN_PYTHON "")
+    foreach(python IN ITEMS ${torvelin_debian_python} ${torvelin_path_python})
+        execute_process(COMMAND ${python} -c "import selenium"
             RESULT_VARIABLE torvelin_no_selenium OUTPUT_QUIET ERROR_QUIET)
-    endif()
-    if(NOT TORVELIN_CHROMIUM OR NOT TORVELIN_CHROMEDRIVER OR NOT Python3_FOUND
-            OR torvelin_no_selenium)
+        if(torvelin_no_selenium EQUAL 0 AND NOT TORVELIN_PYTHON)
+            set(TORVELIN_PYTHON ${python})
+        endif()
+    endforeach()
+    if(NOT TORVELIN_CHROMIUM OR NOT TORVELIN_CHROMEDRIVER OR NOT TORVELIN_PYTHON)
         torvelin_tests_need_missing(
             "Chromium, its driver and Selenium (Debian: chromium chromium-driver python3-selenium)")
     endif()

@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 
 for preset in release sanitize fuzz linux-aarch64 dos windows web; do
     echo "=== $preset"
-    cmake --preset "$preset" -DTORVELIN_TESTS=ON
+    cmake --preset "$preset" -DTORVELIN_TESTS=ON >/dev/null
     cmake --workflow --preset "$preset"
 done

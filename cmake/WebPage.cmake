@@ -1,0 +1,18 @@
+# Wraps the WebAssembly module of a target, with the page's markup, style and script, into one
+# self-contained HTML file.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(TORVELIN_WEB_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web)
+
+function(torvelin_web_page target output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/web_page.py
+            ${TORVELIN_WEB_SOURCES}/page.html ${TORVELIN_WEB_SOURCES}/page.css
+            ${TORVELIN_WEB_SOURCES}/page.js $<TARGET_FILE:${target}> ${output}
+        DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/web_page.py
+            ${TORVELIN_WEB_SOURCES}/page.html ${TORVELIN_WEB_SOURCES}/page.css
+            ${TORVELIN_WEB_SOURCES}/page.js
+        COMMENT "Writing the web page ${output}")
+    set_target_properties(${target} PROPERTIES SUFFIX .wasm)
+    add_custom_target(${target}_page ALL DEPENDS ${output})
+endfunction()

@@ -1,0 +1,14 @@
+# The web page's WebAssembly module, built by Debian's clang for wasm32 and linked by lld's
+# wasm-ld. Freestanding: the C++ headers come from Debian's wasi-libc and libc++ for wasm32,
+# but no C library is linked.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# Nothing links without the project's own exports.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+set(CMAKE_CXX_FLAGS_INIT "-ffreestanding -fno-exceptions -fno-rtti -fvisibility=hidden")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -fuse-ld=lld -Wl,--no-entry -Wl,--gc-sections \
+-Wl,--strip-all")
