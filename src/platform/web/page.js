@@ -68,6 +68,7 @@ function columnsOfScreen() {
   probe.textContent = "0".repeat(MOST_COLUMNS);
   probe.style.position = "absolute";
   probe.style.visibility = "hidden";
+  probe.style.whiteSpace = "pre";
   screen.appendChild(probe);
   const columnWidth = probe.getBoundingClientRect().width / MOST_COLUMNS;
   probe.remove();
