@@ -15,3 +15,6 @@ find_program(TORVELIN_WINE wine)
 if(TORVELIN_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TORVELIN_WINE})
 endif()
+
+# No link time in the file: the same sources give the same torvelin.exe.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
