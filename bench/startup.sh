@@ -1,26 +1,50 @@
 #!/usr/bin/env bash
-# Start-up benchmark: what one run of torvelin costs, beside /bin/true and a minimal C program
-# that writes the same bytes with one write (the floor). Prints a report; it does not judge
-# the figures, as the machine it runs on may be shared and noisy.
+# Start-up benchmark: what one run of torvelin costs, for the two programs that ship: the
+# standalone release program (static-pie) and the Debian package's program (dynamic). Each is
+# measured beside a floor linked the same way, a minimal C program that writes the same bytes
+# with one write, and beside /bin/true. Prints a report; it does not judge the figures, as the
+# machine may be shared and noisy. Target: each program at most 1.25 times its own floor in
+# instructions.
 #
-# usage: bench/startup.sh [PATH-TO-TORVELIN] [RUNS]   (default build/release/torvelin, 2000)
+# usage: bench/startup.sh STATIC-TORVELIN DYNAMIC-TORVELIN [RUNS]   (RUNS: default 2000)
 set -euo pipefail
 
-torvelin=$(realpath "${1:-build/release/torvelin}")
-runs=${2:-2000}
+[ $# -ge 2 ] || { echo "usage: bench/startup.sh STATIC-TORVELIN DYNAMIC-TORVELIN [RUNS]" >&2; exit 2; }
+static_torvelin=$(realpath "$1")
+dynamic_torvelin=$(realpath "$2")
+runs=${3:-2000}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cc -O2 -o "$work/spawn_loop" "$here/spawn_loop.c"
-"$torvelin" 12345-6789 00 > "$work/result.out"
-"$torvelin" > "$work/usage.out"
-cc -O2 -DSCREEN_FILE="$work/result.out" -o "$work/floor_result" "$here/floor.c"
-cc -O2 -DSCREEN_FILE="$work/usage.out" -o "$work/floor_usage" "$here/floor.c"
-cmp -s <("$work/floor_result") "$work/result.out"
-cmp -s <("$work/floor_usage") "$work/usage.out"
+"$static_torvelin" 12345-6789 00 >"$work/result.out"
+cmp -s <("$dynamic_torvelin" 12345-6789 00) "$work/result.out" ||
+    { echo "the two programs write different screens" >&2; exit 1; }
+# The floors, linked as the programs are: static-pie, and dynamic against the C library.
+cc -O2 -fPIE -static-pie -DSCREEN_FILE="$work/result.out" -o "$work/floor_static" "$here/floor.c"
+cc -O2 -DSCREEN_FILE="$work/result.out" -o "$work/floor_dynamic" "$here/floor.c"
+for floor in floor_static floor_dynamic; do
+    cmp -s <("$work/$floor") "$work/result.out"
+done
 
-true_path=/bin/true
+names=(true static floor_static dynamic floor_dynamic)
+declare -A command=(
+    [true]=/bin/true
+    [static]="$static_torvelin"
+    [floor_static]="$work/floor_static"
+    [dynamic]="$dynamic_torvelin"
+    [floor_dynamic]="$work/floor_dynamic"
+)
+declare -A label=(
+    [true]="/bin/true"
+    [static]="torvelin, standalone (static-pie)"
+    [floor_static]="floor, static-pie"
+    [dynamic]="torvelin, package (dynamic)"
+    [floor_dynamic]="floor, dynamic"
+)
+declare -A floor_of=([static]=floor_static [dynamic]=floor_dynamic)
+arguments_of() { case $1 in static | dynamic) echo "12345-6789 00" ;; esac; }
 
 # Instructions per run, counted by callgrind: the same for the same binary and input.
 instructions() {
@@ -28,39 +52,31 @@ instructions() {
         sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-declare -A instr
-instr[true]=$(instructions "$true_path")
-instr[torvelin_result]=$(instructions "$torvelin" 12345-6789 00)
-instr[torvelin_usage]=$(instructions "$torvelin")
-instr[floor_result]=$(instructions "$work/floor_result")
-instr[floor_usage]=$(instructions "$work/floor_usage")
-
-declare -A wall peak
+declare -A instr wall peak
+loop=()
+for name in "${names[@]}"; do
+    # shellcheck disable=SC2046
+    instr[$name]=$(instructions "${command[$name]}" $(arguments_of "$name"))
+    # shellcheck disable=SC2046
+    loop+=("$name" "${command[$name]}" $(arguments_of "$name") --)
+done
 while read -r name ns kib; do
     wall[$name]=$ns
     peak[$name]=$kib
-done < <("$work/spawn_loop" "$runs" \
-    true "$true_path" -- \
-    torvelin_result "$torvelin" 12345-6789 00 -- \
-    torvelin_usage "$torvelin" -- \
-    floor_result "$work/floor_result" -- \
-    floor_usage "$work/floor_usage")
+done < <("$work/spawn_loop" "$runs" "${loop[@]:0:${#loop[@]}-1}")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "Start-up cost per run, $runs runs each, ratios to /bin/true"
-printf '%-34s %12s %7s %10s %7s %9s %7s\n' command instructions ratio "wall (us)" ratio "peak KiB" ratio
-for name in true torvelin_result torvelin_usage floor_result floor_usage; do
-    case $name in
-    true) label="/bin/true" ;;
-    torvelin_result) label="torvelin 12345-6789 00 >/dev/null" ;;
-    torvelin_usage) label="torvelin (usage) >/dev/null" ;;
-    floor_result) label="floor, result bytes" ;;
-    floor_usage) label="floor, usage bytes" ;;
-    esac
-    printf '%-34s %12s %7s %10s %7s %9s %7s\n' "$label" \
-        "${instr[$name]}" "$(ratio "${instr[$name]}" "${instr[true]}")" \
+echo "Start-up cost per run of 'torvelin 12345-6789 00 >/dev/null', $runs runs each"
+printf '%-36s %12s %7s %8s %10s %7s %9s %7s\n' command instructions /true /floor \
+    "wall (us)" /true "peak KiB" /true
+for name in "${names[@]}"; do
+    to_floor=-
+    [ -n "${floor_of[$name]:-}" ] && to_floor=$(ratio "${instr[$name]}" "${instr[${floor_of[$name]}]}")
+    printf '%-36s %12s %7s %8s %10s %7s %9s %7s\n' "${label[$name]}" \
+        "${instr[$name]}" "$(ratio "${instr[$name]}" "${instr[true]}")" "$to_floor" \
         "$(awk -v n="${wall[$name]}" 'BEGIN { printf "%.1f", n / 1000 }')" \
         "$(ratio "${wall[$name]}" "${wall[true]}")" \
         "${peak[$name]}" "$(ratio "${peak[$name]}" "${peak[true]}")"
 done
+echo "target: each torvelin at most 1.25 times its own floor in instructions"
