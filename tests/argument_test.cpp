@@ -6,11 +6,13 @@
 
 #include "argument.hpp"
 #include "support/capture.hpp"
+#include "support/case_names.hpp"
 
 namespace torvelin {
 namespace {
 
 struct ArgumentCase {
+    std::string name;    // the case's name in the test list
     std::string tail;    // what follows the program name
     std::string text;    // the argument text read from it
     bool acceptable;     // whether it has the shape of a ZIP form
@@ -39,36 +41,47 @@ TEST_P(ArgumentTest, ReadsAcceptsAndNormalises)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ArgumentTest,
-    ::testing::Values(ArgumentCase{"", "", false, ""}, ArgumentCase{"?", "?", false, ""},
-                      ArgumentCase{"12345", "12345", true, "12345"},
-                      ArgumentCase{"   12345", "12345", true, "12345"},
-                      ArgumentCase{"12345 ", "12345 ", false, ""},  // trailing blanks count
-                      ArgumentCase{"1234", "1234", false, ""},
-                      ArgumentCase{"123456789", "123456789", false, ""},
-                      ArgumentCase{"12345-6789", "12345-6789", true, "123456789"},
-                      ArgumentCase{"12345 6789", "12345 6789", false, ""},  // no hyphen
-                      ArgumentCase{"1234-56789", "1234-56789", false, ""},  // hyphen at 5
-                      ArgumentCase{"1-345-6789", "1-345-6789", false, ""},  // first hyphen at 2
-                      ArgumentCase{"12345-6-89", "12345-6-89", true,
-                                   "123456-89"},  // digits checked later
-                      ArgumentCase{"12345-678", "12345-678", false, ""},
-                      ArgumentCase{"12345-67890", "12345-67890", false, ""},
-                      ArgumentCase{"12345-6789 0", "12345-6789 0", false, ""},
-                      ArgumentCase{"12345-6789 00", "12345-6789 00", true, "12345678900"},
-                      ArgumentCase{"12345-6789  00", "12345-6789  00", false, ""},  // 14 characters
-                      ArgumentCase{"12345-6789-00", "12345-6789-00", false, ""},  // 11 is a hyphen
-                      ArgumentCase{"12345-678 900", "12345-678 900", false, ""},  // 11 is a digit
-                      ArgumentCase{"12345-6789\t00", "12345-6789\t00", false, ""},  // 11 is a tab
-                      ArgumentCase{"12345-6789 0-", "12345-6789 0-", true, "1234567890-"},
-                      ArgumentCase{"abcde", "ABCDE", true, "ABCDE"},
-                      ArgumentCase{"az{`@", "AZ{`@", true, "AZ{`@"},  // only a to z change case
-                      ArgumentCase{"\xE1\xE2\xE3\xE4\xE5", "\xE1\xE2\xE3\xE4\xE5", true,
-                                   "\xE1\xE2\xE3\xE4\xE5"},  // bytes above 127 are kept as they are
-                      ArgumentCase{"\t12345", "\t12345", false, ""},  // a tab is not skipped
-                      ArgumentCase{"12345\r67890", "12345", true, "12345"},
-                      ArgumentCase{std::string("12345\0-6789", 11), "12345", true, "12345"},
-                      ArgumentCase{"12345-6789 00\r", "12345-6789 00", true, "12345678900"},
-                      ArgumentCase{"\r12345", "", false, ""}));
+    ::testing::Values(
+        ArgumentCase{"empty", "", "", false, ""},
+        ArgumentCase{"question_mark", "?", "?", false, ""},
+        ArgumentCase{"zip5", "12345", "12345", true, "12345"},
+        ArgumentCase{"zip5_after_blanks", "   12345", "12345", true, "12345"},
+        ArgumentCase{"zip5_trailing_blank", "12345 ", "12345 ", false,
+                     ""},  // trailing blanks count
+        ArgumentCase{"four_digits", "1234", "1234", false, ""},
+        ArgumentCase{"nine_digits", "123456789", "123456789", false, ""},
+        ArgumentCase{"zip9", "12345-6789", "12345-6789", true, "123456789"},
+        ArgumentCase{"zip9_blank_for_hyphen", "12345 6789", "12345 6789", false, ""},  // no hyphen
+        ArgumentCase{"hyphen_at_5", "1234-56789", "1234-56789", false, ""},  // hyphen at 5
+        ArgumentCase{"first_hyphen_at_2", "1-345-6789", "1-345-6789", false,
+                     ""},  // first hyphen at 2
+        ArgumentCase{"second_hyphen_at_8", "12345-6-89", "12345-6-89", true,
+                     "123456-89"},  // digits checked later
+        ArgumentCase{"zip9_short", "12345-678", "12345-678", false, ""},
+        ArgumentCase{"zip9_long", "12345-67890", "12345-67890", false, ""},
+        ArgumentCase{"zip11_short", "12345-6789 0", "12345-6789 0", false, ""},
+        ArgumentCase{"zip11", "12345-6789 00", "12345-6789 00", true, "12345678900"},
+        ArgumentCase{"zip11_two_blanks", "12345-6789  00", "12345-6789  00", false,
+                     ""},  // 14 characters
+        ArgumentCase{"zip11_hyphen_at_11", "12345-6789-00", "12345-6789-00", false,
+                     ""},  // 11 is a hyphen
+        ArgumentCase{"zip11_digit_at_11", "12345-678 900", "12345-678 900", false,
+                     ""},  // 11 is a digit
+        ArgumentCase{"zip11_tab_at_11", "12345-6789\t00", "12345-6789\t00", false,
+                     ""},  // 11 is a tab
+        ArgumentCase{"zip11_ending_in_hyphen", "12345-6789 0-", "12345-6789 0-", true,
+                     "1234567890-"},
+        ArgumentCase{"letters_upper_cased", "abcde", "ABCDE", true, "ABCDE"},
+        ArgumentCase{"only_a_to_z_upper_cased", "az{`@", "AZ{`@", true,
+                     "AZ{`@"},  // only a to z change case
+        ArgumentCase{"bytes_above_127", "\xE1\xE2\xE3\xE4\xE5", "\xE1\xE2\xE3\xE4\xE5", true,
+                     "\xE1\xE2\xE3\xE4\xE5"},  // bytes above 127 are kept as they are
+        ArgumentCase{"leading_tab", "\t12345", "\t12345", false, ""},  // a tab is not skipped
+        ArgumentCase{"ends_at_cr", "12345\r67890", "12345", true, "12345"},
+        ArgumentCase{"ends_at_nul", std::string("12345\0-6789", 11), "12345", true, "12345"},
+        ArgumentCase{"zip11_then_cr", "12345-6789 00\r", "12345-6789 00", true, "12345678900"},
+        ArgumentCase{"cr_first", "\r12345", "", false, ""}),
+    testing::NameOfRow());
 
 TEST(ArgumentLength, IsCountedWithoutWrapping)
 {

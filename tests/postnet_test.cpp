@@ -6,6 +6,7 @@
 #include "bar_patterns.hpp"
 #include "postnet.hpp"
 #include "support/bits.hpp"
+#include "support/case_names.hpp"
 
 namespace torvelin {
 namespace {
@@ -47,6 +48,7 @@ TEST(BarPatterns, FollowThePostnetWeights)
 }
 
 struct PreviewCase {
+    std::string name;
     std::string digits;
     int digit_sum;
     char check;
@@ -74,13 +76,14 @@ TEST_P(PreviewTest, HoldsTheBarsOfTheDigitsAndTheCheckDigit)
 INSTANTIATE_TEST_SUITE_P(
     Examples, PreviewTest,
     ::testing::Values(
-        PreviewCase{"12345", 15, '5', "1 00011 00101 00110 01001 01010 01010"},
-        PreviewCase{"00000", 0, '0', "1 11000 11000 11000 11000 11000 11000"},
-        PreviewCase{"97410", 21, '9', "1 10100 10001 01001 00011 11000 10100"},
-        PreviewCase{"123456789", 45, '5',
+        PreviewCase{"digits_12345", "12345", 15, '5', "1 00011 00101 00110 01001 01010 01010"},
+        PreviewCase{"all_zeros", "00000", 0, '0', "1 11000 11000 11000 11000 11000 11000"},
+        PreviewCase{"digits_97410", "97410", 21, '9', "1 10100 10001 01001 00011 11000 10100"},
+        PreviewCase{"digits_123456789", "123456789", 45, '5',
                     "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010"},
-        PreviewCase{"99999999999", 99, '1',
-                    "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011"}));
+        PreviewCase{"all_nines", "99999999999", 99, '1',
+                    "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011"}),
+    testing::NameOfRow());
 
 // The walk stops at the first character that is not a digit and says so; it ends nothing. The
 // neighbours of "0" and "9" in code order, "/" and ":", are the boundary pair.
@@ -90,10 +93,17 @@ TEST(DigitWalk, ReportsTheFirstCharacterThatIsNotADigit)
         std::string_view digits;
         bool all_digits;
     } cases[] = {
-        {"00000", true},        {"99999", true},  {"/0000", false},     {"0000:", false},
-        {"9999/", false},       {":9999", false}, {"123456-89", false},  // a second hyphen kept by
-                                                                         // the normalisation
-        {"1234567890-", false}, {"ABCDE", false}, {"1234\xDD", false},
+        {"00000", true},
+        {"99999", true},
+        {"/0000", false},
+        {"0000:", false},
+        {"9999/", false},
+        {":9999", false},
+        {"123456-89", false},  // a second hyphen kept by
+                               // the normalisation
+        {"1234567890-", false},
+        {"ABCDE", false},
+        {"1234\xDD", false},
     };
     for (const auto& c : cases) {
         const Encoding encoding = encode_digits(DigitString(c.digits));

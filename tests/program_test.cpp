@@ -7,20 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.hpp"
 #include "support/golden.hpp"
+#include "support/screen_text.hpp"
 #include "support/spawn.hpp"
 
 namespace torvelin::testing {
 namespace {
 
 struct ScreenCase {
+    std::string name;
     std::vector<std::string> words;  // the words after the program name
     std::string golden;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out)
 {
-    *out << c.words.size() << " words, " << c.golden;
+    *out << c.name << ": " << c.words.size() << " words, " << c.golden;
 }
 
 class RedirectedScreenTest : public ::testing::TestWithParam<ScreenCase> {};
@@ -32,24 +35,29 @@ TEST_P(RedirectedScreenTest, WritesTheScreenBytesToAFileAndAPipe)
     for (const Output output : {Output::file, Output::pipe}) {
         const Outcome run = run_binary(c.words, output);
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.output, expected);
+        EXPECT_TRUE(same_screen(run.output, expected));
         EXPECT_EQ(run.errors, "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, RedirectedScreenTest,
-    ::testing::Values(ScreenCase{{"12345-6789"}, "result_12345-6789.out"},
-                      // The 13-character form arrives with one blank at position 11 whether it is
-                      // typed as two words or quoted as one.
-                      ScreenCase{{"12345-6789", "00"}, "result_12345-6789_00.out"},
-                      ScreenCase{{"12345-6789 00"}, "result_12345-6789_00.out"},
-                      ScreenCase{{"97410"}, "hidden_note_97410.out"},
-                      ScreenCase{{"  97410"}, "hidden_note_97410.out"}, ScreenCase{{}, "usage.out"},
-                      ScreenCase{{"?"}, "usage.out"},
-                      ScreenCase{{"12345-6789", "", "00"}, "usage.out"},  // two blanks at 11 and 12
-                      ScreenCase{{"1234A"}, "usage.out"},
-                      ScreenCase{{std::string(65541, '1')}, "usage.out"}));
+    ::testing::Values(
+        ScreenCase{"result_12345_6789", {"12345-6789"}, "result_12345-6789.out"},
+        // The 13-character form arrives with one blank at position 11 whether it is typed as
+        // two words or quoted as one.
+        ScreenCase{
+            "result_12345_6789_00_two_words", {"12345-6789", "00"}, "result_12345-6789_00.out"},
+        ScreenCase{"result_12345_6789_00_one_word", {"12345-6789 00"}, "result_12345-6789_00.out"},
+        ScreenCase{"hidden_note_97410", {"97410"}, "hidden_note_97410.out"},
+        ScreenCase{"hidden_note_97410_after_blanks", {"  97410"}, "hidden_note_97410.out"},
+        ScreenCase{"usage_no_argument", {}, "usage.out"},
+        ScreenCase{"usage_question_mark", {"?"}, "usage.out"},
+        // An empty word between them: two blanks at 11 and 12.
+        ScreenCase{"usage_two_blanks", {"12345-6789", "", "00"}, "usage.out"},
+        ScreenCase{"usage_letter", {"1234A"}, "usage.out"},
+        ScreenCase{"usage_65541_digits", {std::string(65541, '1')}, "usage.out"}),
+    testing::NameOfRow());
 
 TEST(WriteError, ToAFullDeviceIsReportedWithStatus1)
 {
