@@ -1,6 +1,7 @@
-# What the MS-DOS and Windows checks share: their options, the command tails they run the
-# program on, the Linux program's output to compare with, and how a failure is counted.
-# Sourced by tests/dos/dosbox_check.sh and tests/windows/wine_check.sh, whose arguments are
+# What the cross checks (MS-DOS, Windows, aarch64, the web page) share: their options, the
+# command tails they run the program on, the Linux program's output to compare with, and how a
+# failure is counted.
+# Sourced by the checks in tests/dos, tests/windows and tests/qemu, whose arguments are
 # CHECK --name VALUE ...: it sets `check` and one variable per option (--work DIR sets
 # work=DIR).
 
@@ -82,6 +83,24 @@ readonly TAILS=(
     ' 1234\xdd'
     ' 123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123'
 )
+
+# Runs the program under test on every command tail, through `RUN TAIL OUTPUT-FILE`, and
+# compares its output and exit status with the Linux program's: compare_tails RUN. The files
+# go to $dir.
+compare_tails() {
+    local run=$1 index tail status linux_status
+    for index in "${!TAILS[@]}"; do
+        tail=${TAILS[$index]}
+        status=0
+        "$run" "$tail" "$dir/$index.out" || status=$?
+        linux_status=0
+        linux_output "$linux" "$tail" >"$dir/$index.expected" || linux_status=$?
+        expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
+        [ "$status" = "$linux_status" ] ||
+            fail "tail '$tail': exit status $status, the Linux program's $linux_status"
+    done
+    echo "${#TAILS[@]} command tails compared"
+}
 
 # The Linux program's output for a tail: linux_output PROGRAM TAIL.
 linux_output() {

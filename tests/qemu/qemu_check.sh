@@ -20,17 +20,8 @@ mkdir -p "$dir"
 
 case $check in
 redirected)
-    for index in "${!TAILS[@]}"; do
-        tail=${TAILS[$index]}
-        status=0
-        linux_output emulated "$tail" >"$dir/$index.out" || status=$?
-        linux_status=0
-        linux_output "$linux" "$tail" >"$dir/$index.expected" || linux_status=$?
-        expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
-        [ "$status" = "$linux_status" ] ||
-            fail "tail '$tail': exit status $status, the native program's $linux_status"
-    done
-    echo "${#TAILS[@]} command tails compared"
+    run_tail() { linux_output emulated "$1" >"$2"; }
+    compare_tails run_tail
     ;;
 
 write_error)

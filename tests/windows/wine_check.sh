@@ -30,17 +30,8 @@ run_line() {
 
 case $check in
 redirected)
-    for index in "${!TAILS[@]}"; do
-        tail=${TAILS[$index]}
-        status=0
-        run_line "torvelin.exe$tail" "$dir/$index.out" || status=$?
-        linux_status=0
-        linux_output "$linux" "$tail" >"$dir/$index.expected" || linux_status=$?
-        expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
-        [ "$status" = "$linux_status" ] ||
-            fail "tail '$tail': exit status $status, the Linux program's $linux_status"
-    done
-    echo "${#TAILS[@]} command tails compared"
+    run_tail() { run_line "torvelin.exe$1" "$2"; }
+    compare_tails run_tail
     ;;
 
 command_lines)
