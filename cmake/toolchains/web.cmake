@@ -6,6 +6,9 @@ set(CMAKE_SYSTEM_PROCESSOR wasm32)
 
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# The core is a static library: binutils' ar cannot index WebAssembly objects, LLVM's can.
+find_program(CMAKE_AR NAMES llvm-ar-14 llvm-ar REQUIRED)
+find_program(CMAKE_RANLIB NAMES llvm-ranlib-14 llvm-ranlib REQUIRED)
 # Nothing links without the project's own exports.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
