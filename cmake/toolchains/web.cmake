@@ -7,8 +7,10 @@ set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # The core is a static library: binutils' ar cannot index WebAssembly objects, LLVM's can.
-find_program(CMAKE_AR NAMES llvm-ar-14 llvm-ar REQUIRED)
-find_program(CMAKE_RANLIB NAMES llvm-ranlib-14 llvm-ranlib REQUIRED)
+find_program(TORVELIN_LLVM_AR NAMES llvm-ar-14 llvm-ar REQUIRED)
+find_program(TORVELIN_LLVM_RANLIB NAMES llvm-ranlib-14 llvm-ranlib REQUIRED)
+set(CMAKE_AR ${TORVELIN_LLVM_AR} CACHE FILEPATH "The archiver" FORCE)
+set(CMAKE_RANLIB ${TORVELIN_LLVM_RANLIB} CACHE FILEPATH "The archive indexer" FORCE)
 # Nothing links without the project's own exports.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
