@@ -12,12 +12,13 @@ import argparse
 import json
 import os
 import pathlib
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -53,19 +54,59 @@ def command_tails(tails_script):
     return listing.split(b"\0")[:-1]
 
 
-def start_browser(options):
-    chrome = webdriver.ChromeOptions()
-    chrome.binary_location = options.chromium
-    for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1280,900"):
-        chrome.add_argument(flag)
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_driver(chromedriver):
+    """Starts chromedriver on a loopback port and waits until it answers."""
+    port = free_port()
+    driver = subprocess.Popen([chromedriver, f"--port={port}"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return driver, f"http://127.0.0.1:{port}"
+        except OSError:
+            if driver.poll() is not None:
+                break
+            time.sleep(0.1)
+    driver.kill()
+    sys.exit(f"chromedriver did not start on port {port}")
+
+
+def start_chromium(chromium):
+    """Starts headless Chromium with its DevTools on a loopback port of its choosing, and
+    returns the process and the port."""
+    profile = tempfile.mkdtemp(prefix="torvelin-chromium-")
+    command = [chromium, "--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update",
+               "--disable-sync", "--window-size=1280,900", "--user-data-dir=" + profile,
+               "--remote-debugging-port=0"]
     # Chromium will not start as root without it; a user's browser keeps its sandbox.
     if hasattr(os, "geteuid") and os.geteuid() == 0:
-        chrome.add_argument("--no-sandbox")
-    chrome.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="torvelin-chromium-"))
+        command.append("--no-sandbox")
+    browser = subprocess.Popen(command + ["about:blank"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    active_port = pathlib.Path(profile) / "DevToolsActivePort"
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and browser.poll() is None:
+        if active_port.exists() and active_port.read_text().strip():
+            return browser, int(active_port.read_text().split()[0])
+        time.sleep(0.1)
+    browser.kill()
+    sys.exit("Chromium did not start")
+
+
+def attach(address, debugger_port):
+    """Drives the running Chromium through chromedriver at `address`."""
+    chrome = webdriver.ChromeOptions()
+    chrome.debugger_address = f"127.0.0.1:{debugger_port}"
     chrome.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    return webdriver.Chrome(service=Service(options.chromedriver), options=chrome)
+    return webdriver.Remote(command_executor=address, options=chrome)
 
 
 def page_url(options, query=""):
@@ -229,11 +270,20 @@ def main():
     }
     if options.check not in checks:
         sys.exit(f"unknown check {options.check}")
-    browser = start_browser(options)
+    # Both are started here and reached at 127.0.0.1: a minimal system may have no /etc/hosts
+    # to say what localhost is, which chromedriver would otherwise ask.
+    chromium, debugger_port = start_chromium(options.chromium)
+    driver, address = start_driver(options.chromedriver)
     try:
-        checks[options.check](browser, options)
+        browser = attach(address, debugger_port)
+        try:
+            checks[options.check](browser, options)
+        finally:
+            browser.quit()
     finally:
-        browser.quit()
+        for process in (driver, chromium):
+            process.terminate()
+            process.wait(timeout=10)
     if failures:
         print(f"{len(failures)} failure(s)")
         sys.exit(1)
