@@ -15,32 +15,8 @@ while [ $# -gt 0 ]; do
     shift 2
 done
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Compares a file with the expected bytes, and shows the start of what differs.
-expect_file() {
-    local actual=$1 expected=$2 what=$3
-    if [ ! -f "$actual" ]; then
-        fail "$what: no output file"
-    elif ! cmp -s "$actual" "$expected"; then
-        fail "$what differs"
-        cmp "$actual" "$expected" || true
-        od -c "$actual" | head -20
-    fi
-}
-
-# Ends the check: status 1 when anything failed.
-finish() {
-    if [ "$failures" -gt 0 ]; then
-        echo "$failures failure(s)"
-        exit 1
-    fi
-    echo "ok"
-}
+# How a failure is counted and reported, and how a file is compared.
+source "$(dirname "${BASH_SOURCE[0]}")/failures.sh"
 
 # Command tails that the MS-DOS and Windows builds are run on and compared with the Linux
 # program, written as printf escapes: all that follows the program name on the command line,

@@ -11,11 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 name=torvelin-$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$top/tests/failures.sh"
 
 # Whether a listing matches the expected names, one a line.
 expect_list() {
@@ -88,8 +84,5 @@ done
     fail "the LSM is not a Begin3 ... End record"
 grep -q '^Platforms: *DOS, FreeDOS$' <<<"$lsm" || fail "the LSM's platforms"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "release files: ok"
+echo "release files:"
+finish

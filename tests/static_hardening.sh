@@ -6,11 +6,7 @@
 set -euo pipefail
 export LC_ALL=C
 program=$1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/failures.sh"
 
 header=$(readelf -hW "$program")
 segments=$(readelf -lW "$program")
@@ -26,8 +22,5 @@ grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "no BIND_N
 grep -Eq 'GNU_STACK.* RW  ' <<<"$segments" || fail "the stack is executable or unmarked"
 grep -q '__stack_chk_fail' <<<"$symbols" || fail "no __stack_chk_fail: stack protector missing"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "static-pie, RELRO, BIND_NOW, non-executable stack, stack protector: ok"
+echo "static-pie, RELRO, BIND_NOW, non-executable stack, stack protector:"
+finish
