@@ -10,16 +10,17 @@ constexpr unsigned char BLANK = ' ';
 constexpr unsigned char CARRIAGE_RETURN = '\r';
 constexpr unsigned char NUL = '\0';
 
-// The characters from 1-based `position` on, at most `count` of them; the empty text past
-// the end. (Written out rather than with substr, which may throw and so needs the hosted
-// library.)
-std::string_view piece_at(std::string_view text, std::size_t position, std::size_t count)
+// Positions, from 1, of the hyphen and the blank in the longer forms.
+constexpr std::size_t HYPHEN_POSITION = 6;
+constexpr std::size_t BLANK_POSITION = 11;
+
+// Pieces of texts are cut with string_view's constructor, not substr, which may throw and so
+// needs the hosted library.
+
+// 12345, 12345-6789 and 12345-6789 00.
+constexpr bool is_form_length(std::size_t length)
 {
-    if (position > text.size()) {
-        return {};
-    }
-    const std::size_t available = text.size() - (position - 1);
-    return {text.data() + (position - 1), count < available ? count : available};
+    return length == 5 || length == 10 || length == LONGEST_ZIP;
 }
 
 // The 1-based position of the first hyphen, or 0 when there is none.
@@ -33,12 +34,61 @@ std::size_t first_hyphen_position(std::string_view text)
     return 0;
 }
 
+bool is_separator_position(std::size_t length, std::size_t position)
+{
+    return (length > 9 && position == HYPHEN_POSITION) ||
+           (length == LONGEST_ZIP && position == BLANK_POSITION);
+}
+
+// Rules 2 to 4 over a whole text of a form's length.
+Acceptance check_form(std::string_view text)
+{
+    const std::size_t length = text.size();
+    if (length == LONGEST_ZIP && text[BLANK_POSITION - 1] != ' ') {
+        return {Refusal::no_blank_at_11, BLANK_POSITION};
+    }
+    if (length > 9) {
+        const std::size_t hyphen = first_hyphen_position(text);
+        if (hyphen == 0 || hyphen > HYPHEN_POSITION) {
+            return {Refusal::no_hyphen_at_6, HYPHEN_POSITION};
+        }
+        if (hyphen < HYPHEN_POSITION) {
+            return {Refusal::hyphen_before_6, hyphen};
+        }
+    }
+    for (std::size_t position = 1; position <= length; ++position) {
+        const char character = text[position - 1];
+        if (!is_separator_position(length, position) && (character < '0' || character > '9')) {
+            return {Refusal::not_a_digit, position};
+        }
+    }
+    return {};
+}
+
+// Rule 1's refusal, for a text whose length is no form's: what a person most likely typed.
+Acceptance refuse_length(const ArgumentText& text)
+{
+    if (text.length() == 0) {
+        return {Refusal::no_text, 0};
+    }
+    if (text.equals("?")) {
+        return {Refusal::question_mark, 0};
+    }
+    // Without its trailing blanks and tabs the text is at most LONGEST_ZIP characters long
+    // here, so all of it is kept.
+    const std::size_t without_blanks = text.length() - text.trailing_blanks();
+    if (text.trailing_blanks() > 0 && is_form_length(without_blanks) &&
+        check_form({text.kept().data(), without_blanks})) {
+        return {Refusal::trailing_blanks, without_blanks + 1};
+    }
+    return {Refusal::wrong_length, 0};
+}
+
 }  // namespace
 
 ArgumentText read_argument()
 {
     ArgumentText text;
-    platform::start_tail();
     unsigned char byte = 0;
     bool more = platform::next_tail_byte(byte);
     // Only the blank is skipped: a tab is part of the text.
@@ -55,29 +105,22 @@ ArgumentText read_argument()
     return text;
 }
 
-bool argument_is_acceptable(const ArgumentText& text, std::size_t length)
+Acceptance argument_is_acceptable(const ArgumentText& text)
 {
-    const bool empty = text.equals("");
-    const bool question_mark = text.equals("?");
-    const bool no_form_length = length != 5 && length != 10 && length != 13;
-    const bool no_blank_at_11 = length == 13 && piece_at(text.kept(), 11, 1) != " ";
-    const bool no_hyphen_at_6 = length > 9 && first_hyphen_position(text.kept()) != 6;
-    return !(empty || question_mark || no_form_length || no_blank_at_11 || no_hyphen_at_6);
+    if (!is_form_length(text.length())) {
+        return refuse_length(text);
+    }
+    return check_form(text.kept());
 }
 
-DigitString normalise_zip(const ArgumentText& text, std::size_t length)
+DigitString normalise_zip(const ArgumentText& text)
 {
-    const std::string_view kept = text.kept();
     DigitString digits;
-    if (length == 10) {
-        digits.append(piece_at(kept, 1, 5));
-        digits.append(piece_at(kept, 7, 4));
-    } else if (length == 13) {
-        digits.append(piece_at(kept, 1, 5));
-        digits.append(piece_at(kept, 7, 4));
-        digits.append(piece_at(kept, 12, 2));
-    } else {
-        digits.append(kept);
+    const std::string_view kept = text.kept();
+    for (std::size_t position = 1; position <= kept.size(); ++position) {
+        if (!is_separator_position(kept.size(), position)) {
+            digits.push_back(kept[position - 1]);
+        }
     }
     return digits;
 }

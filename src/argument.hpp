@@ -20,12 +20,16 @@ public:
     {
         kept_.push_back(byte);
         ++length_;
+        trailing_blanks_ = byte == ' ' || byte == '\t' ? trailing_blanks_ + 1 : 0;
     }
 
     // The number of characters, counted in a size_t: a command line can be hundreds of
     // kilobytes long, and a count that wrapped at 65,536 would read a text of 65,541
     // digits as a five-character ZIP code.
     [[nodiscard]] std::size_t length() const { return length_; }
+
+    // How many blanks and tabs end the text: a pasted ZIP code often brings some along.
+    [[nodiscard]] std::size_t trailing_blanks() const { return trailing_blanks_; }
 
     // The kept characters: the whole text when it has at most LONGEST_ZIP characters.
     [[nodiscard]] std::string_view kept() const { return kept_.view(); }
@@ -40,20 +44,54 @@ public:
 private:
     Text<LONGEST_ZIP> kept_;
     std::size_t length_ = 0;
+    std::size_t trailing_blanks_ = 0;
 };
 
-// The digits of an accepted argument: 5, 9 or 11 characters, not yet checked to be digits.
+// The digits of an accepted argument: 5, 9 or 11 decimal digits.
 inline constexpr std::size_t MOST_DIGITS = 11;
 using DigitString = Text<MOST_DIGITS>;
 
-// Builds the argument text afresh from the command tail: leading blanks skipped, the text
-// ending before the first carriage return or NUL, a to z upper-cased, nothing trimmed.
+// Builds the argument text from the command tail: leading blanks skipped, the text ending
+// before the first carriage return or NUL, a to z upper-cased, nothing trimmed.
 [[nodiscard]] ArgumentText read_argument();
 
-// Whether the text has the outward shape of one of the three ZIP forms.
-[[nodiscard]] bool argument_is_acceptable(const ArgumentText& text, std::size_t length);
+// The rule a refused text broke. The test checks the rules in this order and reports the
+// first that fails:
+//   1. the length is 5, 10 or 13. A text of another length is refused as `no_text` (length 0),
+//      `question_mark` ("?"), `trailing_blanks` (a ZIP code that would be accepted without the
+//      blanks and tabs after it) or else `wrong_length`;
+//   2. a 13-character text has a blank at position 11 (`no_blank_at_11`);
+//   3. a text of 10 or 13 characters has its first hyphen at position 6: `no_hyphen_at_6` where
+//      position 6 holds something else, `hyphen_before_6` where a hyphen comes earlier;
+//   4. every other character is a decimal digit (`not_a_digit`, the first that is not).
+enum class Refusal {
+    none,
+    no_text,
+    question_mark,
+    wrong_length,
+    trailing_blanks,
+    no_blank_at_11,
+    no_hyphen_at_6,
+    hyphen_before_6,
+    not_a_digit,
+};
 
-// The text without the hyphen at position 6 and the blank at position 11.
-[[nodiscard]] DigitString normalise_zip(const ArgumentText& text, std::size_t length);
+// What the acceptance test found. `position` names the character the rule is about, counted
+// from 1 in the argument text (after the skipped leading blanks): the blank or tab that starts
+// the trailing ones, position 11, position 6, the early hyphen or the character that is not a
+// digit. It is 0 for the rules about the text as a whole.
+struct Acceptance {
+    Refusal refusal = Refusal::none;
+    std::size_t position = 0;
+
+    [[nodiscard]] explicit operator bool() const { return refusal == Refusal::none; }
+};
+
+// The acceptance test: whether the text is a ZIP code in one of the three forms, and if not,
+// which rule it broke and where.
+[[nodiscard]] Acceptance argument_is_acceptable(const ArgumentText& text);
+
+// The digits of an accepted text: without the hyphen at position 6 and the blank at 11.
+[[nodiscard]] DigitString normalise_zip(const ArgumentText& text);
 
 }  // namespace torvelin

@@ -2,28 +2,53 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace torvelin {
 
 // The full-bar glyph of the preview: code page 437's left half block.
 inline constexpr char FULL_BAR = '\xDD';
-inline constexpr std::string_view FULL_BAR_TEXT = "\xDD";
 
-// One entry per digit 0 to 9, five bars each: FULL_BAR for a tall bar, a blank for a short
-// one. Legend, as 1 tall and 0 short: 0 11000, 1 00011, 2 00101, 3 00110, 4 01001,
-// 5 01010, 6 01100, 7 10001, 8 10010, 9 10100.
+// One entry per digit 0 to 9, its five bars in order. Legend: 1 tall, 0 short.
 inline constexpr std::array<std::string_view, 10> BAR_PATTERNS{
-    "\xDD\xDD   ",  // 0: 11000
-    "   \xDD\xDD",  // 1: 00011
-    "  \xDD \xDD",  // 2: 00101
-    "  \xDD\xDD ",  // 3: 00110
-    " \xDD  \xDD",  // 4: 01001
-    " \xDD \xDD ",  // 5: 01010
-    " \xDD\xDD  ",  // 6: 01100
-    "\xDD   \xDD",  // 7: 10001
-    "\xDD  \xDD ",  // 8: 10010
-    "\xDD \xDD  ",  // 9: 10100
+    "11000", "00011", "00101", "00110", "01001", "01010", "01100", "10001", "10010", "10100",
 };
+
+// What the top row of the preview shows for one bar of a pattern: FULL_BAR where the bar is
+// tall, a blank where it is short.
+[[nodiscard]] constexpr char top_row_glyph(char bar)
+{
+    return bar == '1' ? FULL_BAR : ' ';
+}
+
+namespace detail {
+
+[[nodiscard]] constexpr bool is_postnet_pattern(std::string_view pattern)
+{
+    std::size_t tall = 0;
+    for (const char bar : pattern) {
+        if (bar != '0' && bar != '1') {
+            return false;
+        }
+        tall += bar == '1' ? 1 : 0;
+    }
+    return pattern.size() == 5 && tall == 2;
+}
+
+[[nodiscard]] constexpr bool all_postnet_patterns()
+{
+    for (const std::string_view pattern : BAR_PATTERNS) {
+        if (!is_postnet_pattern(pattern)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(detail::all_postnet_patterns(),
+              "every POSTNET digit has five bars, exactly two of them tall");
 
 }  // namespace torvelin

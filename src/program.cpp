@@ -1,4 +1,4 @@
-// The program's single pass: title box, argument, digits, check digit, result. This is the one
+// The program's single pass: title box, argument, acceptance, digits, result. This is the one
 // place that chooses the usage screen; the steps below it report what they found.
 #include "program.hpp"
 
@@ -12,29 +12,21 @@
 
 namespace torvelin {
 
-void run()
+int run()
 {
     console::start(platform::console_width());
     show_title_box();
 
     const ArgumentText argument = read_argument();
-    const std::size_t argument_length = argument.length();
-    if (!argument_is_acceptable(argument, argument_length)) {
+    // Whatever rule a text broke, the screen is the same: the reason is for callers that can
+    // say more, such as the web page.
+    if (!argument_is_acceptable(argument)) {
         show_usage();
+        return 0;
     }
-    const DigitString digits = normalise_zip(argument, argument_length);
-
-    Encoding encoding = encode_digits(digits);
-    // Nothing has been written since the title box, so a digit string that holds a
-    // non-digit shows the same screen as an argument of the wrong shape.
-    if (!encoding.all_digits) {
-        show_usage();
-    }
-    const CheckDigit check_digit = check_digit_text(encoding.digit_sum);
-    add_check_digit_bars(encoding.preview, check_digit);
-
-    show_result(digits, check_digit, encoding.preview);
-    platform::end_program();
+    const DigitString digits = normalise_zip(argument);
+    show_result(argument, digits, encode_digits(digits));
+    return 0;
 }
 
 }  // namespace torvelin

@@ -3,8 +3,8 @@
 
 namespace torvelin {
 
-// Runs the program once: the title box, then the result screen or the usage screen. It ends
-// the program (exit status 0) and never returns.
-[[noreturn]] void run();
+// Runs the program once: the title box, then the result screen or the usage screen. Returns
+// the exit status, which is 0 after either screen; the platform ends the program with it.
+[[nodiscard]] int run();
 
 }  // namespace torvelin

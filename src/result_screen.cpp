@@ -1,35 +1,48 @@
 // The result screen: the font string, the bar preview and the hidden note.
 #include "result_screen.hpp"
 
+#include <string_view>
+
 #include "bar_patterns.hpp"
 #include "console/console.hpp"
 
 namespace torvelin {
+namespace {
 
-void show_result(const DigitString& digits, const CheckDigit& check_digit,
-                 const BarPreview& preview)
+// The one argument that brings the hidden note.
+constexpr std::string_view HIDDEN_NOTE_ZIP = "97410";
+
+constexpr std::string_view INDENT = "    ";
+
+}  // namespace
+
+void show_result(const ArgumentText& argument, const DigitString& digits, const Encoding& encoding)
 {
-    // The argument is read again from the command line, on purpose: the program reads it
-    // afresh wherever it needs it rather than handing it down, and every reading gives the
-    // same text. The line shows it as typed, hyphen and blank included.
-    const ArgumentText argument = read_argument();
-
+    // Every piece is a write of its own, because the fit rule moves whole pieces: where the
+    // line is too narrow, the check digit, the closing "s  in the ..." or the right frame bar
+    // starts the next line on its own, and neither the ZIP code nor the digits are ever split.
+    const char check_digit = static_cast<char>('0' + encoding.check_digit);
     console::write_text("   For ");
-    console::write_text(argument.kept());
+    console::write_text(argument.kept());  // as typed, hyphen and blank included
     console::write_text(" set  s");
     console::write_text(digits.view());
-    console::write_text(check_digit.view());
+    console::write_text({&check_digit, 1});
     console::write_line("s  in the TessalineMarks font.");
     console::write_line("");
-    console::write_text("    ");
-    console::write_text(preview.top_row.view());
-    console::write_line(FULL_BAR_TEXT);
-    console::write_text("    ");
-    console::write_line(preview.bottom_row.view());
+
+    // The top row's last bar, the right frame bar, is a piece of its own as well.
+    // (Cut with string_view's constructor: substr may throw, which needs the hosted library.)
+    const std::string_view top_row = encoding.preview.top_row.view();
+    const std::size_t right_frame_bar = top_row.size() - 1;
+    console::write_text(INDENT);
+    console::write_text({top_row.data(), right_frame_bar});
+    console::write_line({top_row.data() + right_frame_bar, 1});
+    console::write_text(INDENT);
+    console::write_line(encoding.preview.bottom_row.view());
     console::write_line("");
 
-    // Another fresh reading: the note goes with the argument as typed, not with its digits.
-    if (read_argument().equals(HIDDEN_NOTE_ZIP)) {
+    // The note goes with the argument as typed, not with its digits: 97410-0000 has none.
+    if (argument.equals(HIDDEN_NOTE_ZIP)) {
         console::write_line("");
         console::write_line("     A Volvo saved my life early one Sunday morning in Tamrel, OR.");
         console::write_line("");

@@ -2,7 +2,6 @@
 #include "usage_screen.hpp"
 
 #include "console/console.hpp"
-#include "platform.hpp"
 
 namespace torvelin {
 
@@ -16,7 +15,6 @@ void show_usage()
     console::write_line("   The format of a valid ZIP code is either:");
     console::write_line("      12345  or  12345-6789  or  12345-6789 00");
     console::write_line("");
-    platform::end_program();
 }
 
 }  // namespace torvelin

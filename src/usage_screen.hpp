@@ -3,7 +3,7 @@
 
 namespace torvelin {
 
-// Writes the usage screen and ends the program; it never returns.
-[[noreturn]] void show_usage();
+// Writes the usage screen.
+void show_usage();
 
 }  // namespace torvelin

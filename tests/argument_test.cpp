@@ -1,4 +1,4 @@
-// Reading the argument text, the acceptance test and the digit string.
+// Reading the argument text, the acceptance test with its reasons, and the digit string.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,93 +12,333 @@ namespace torvelin {
 namespace {
 
 struct ArgumentCase {
-    std::string name;    // the case's name in the test list
-    std::string tail;    // what follows the program name
-    std::string text;    // the argument text read from it
-    bool acceptable;     // whether it has the shape of a ZIP form
-    std::string digits;  // the digit string, for an acceptable text
+    std::string name;      // the case's name in the test list
+    std::string tail;      // what follows the program name
+    std::string text;      // the argument text read from it
+    Refusal refusal;       // the rule it breaks, none for an accepted ZIP code
+    std::size_t position;  // where, counted in the argument text; 0 for the text as a whole
+    std::string digits;    // the digit string, for an accepted text
+    std::string why;       // why the row is here
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* out)
 {
-    *out << "tail '" << c.tail << "'";
+    *out << "tail '" << c.tail << "': " << c.why;
 }
 
 class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(ArgumentTest, ReadsAcceptsAndNormalises)
+TEST_P(ArgumentTest, ReadsAndAcceptsOrNamesTheRuleBroken)
 {
     const ArgumentCase& c = GetParam();
-    testing::set_command_tail(c.tail);
+    test::set_command_tail(c.tail);
     const ArgumentText argument = read_argument();
     EXPECT_EQ(argument.kept(), c.text.substr(0, LONGEST_ZIP));
     EXPECT_EQ(argument.length(), c.text.size());
-    EXPECT_EQ(argument_is_acceptable(argument, argument.length()), c.acceptable);
-    if (c.acceptable) {
-        EXPECT_EQ(normalise_zip(argument, argument.length()).view(), c.digits);
+    const Acceptance acceptance = argument_is_acceptable(argument);
+    EXPECT_EQ(acceptance.refusal, c.refusal);
+    EXPECT_EQ(acceptance.position, c.position);
+    EXPECT_EQ(static_cast<bool>(acceptance), c.refusal == Refusal::none);
+    if (acceptance) {
+        EXPECT_EQ(normalise_zip(argument).view(), c.digits);
     }
 }
 
+using enum Refusal;
+
+// Every rejected row gets the same usage screen; the refusal is what a caller can say more with.
+// Where several rules break, the first in the order length, blank at 11, hyphen at 6, digits is
+// the one reported.
 INSTANTIATE_TEST_SUITE_P(
     Forms, ArgumentTest,
     ::testing::Values(
-        ArgumentCase{"empty", "", "", false, ""},
-        ArgumentCase{"question_mark", "?", "?", false, ""},
-        ArgumentCase{"zip5", "12345", "12345", true, "12345"},
-        ArgumentCase{"zip5_after_blanks", "   12345", "12345", true, "12345"},
-        ArgumentCase{"zip5_trailing_blank", "12345 ", "12345 ", false,
-                     ""},  // trailing blanks count
-        ArgumentCase{"four_digits", "1234", "1234", false, ""},
-        ArgumentCase{"nine_digits", "123456789", "123456789", false, ""},
-        ArgumentCase{"zip9", "12345-6789", "12345-6789", true, "123456789"},
-        ArgumentCase{"zip9_blank_for_hyphen", "12345 6789", "12345 6789", false, ""},  // no hyphen
-        ArgumentCase{"hyphen_at_5", "1234-56789", "1234-56789", false, ""},  // hyphen at 5
-        ArgumentCase{"first_hyphen_at_2", "1-345-6789", "1-345-6789", false,
-                     ""},  // first hyphen at 2
-        ArgumentCase{"second_hyphen_at_8", "12345-6-89", "12345-6-89", true,
-                     "123456-89"},  // digits checked later
-        ArgumentCase{"zip9_short", "12345-678", "12345-678", false, ""},
-        ArgumentCase{"zip9_long", "12345-67890", "12345-67890", false, ""},
-        ArgumentCase{"zip11_short", "12345-6789 0", "12345-6789 0", false, ""},
-        ArgumentCase{"zip11", "12345-6789 00", "12345-6789 00", true, "12345678900"},
-        ArgumentCase{"zip11_two_blanks", "12345-6789  00", "12345-6789  00", false,
-                     ""},  // 14 characters
-        ArgumentCase{"zip11_hyphen_at_11", "12345-6789-00", "12345-6789-00", false,
-                     ""},  // 11 is a hyphen
-        ArgumentCase{"zip11_digit_at_11", "12345-678 900", "12345-678 900", false,
-                     ""},  // 11 is a digit
-        ArgumentCase{"zip11_tab_at_11", "12345-6789\t00", "12345-6789\t00", false,
-                     ""},  // 11 is a tab
-        ArgumentCase{"zip11_ending_in_hyphen", "12345-6789 0-", "12345-6789 0-", true,
-                     "1234567890-"},
-        ArgumentCase{"letters_upper_cased", "abcde", "ABCDE", true, "ABCDE"},
-        ArgumentCase{"only_a_to_z_upper_cased", "az{`@", "AZ{`@", true,
-                     "AZ{`@"},  // only a to z change case
-        ArgumentCase{"bytes_above_127", "\xE1\xE2\xE3\xE4\xE5", "\xE1\xE2\xE3\xE4\xE5", true,
-                     "\xE1\xE2\xE3\xE4\xE5"},  // bytes above 127 are kept as they are
-        ArgumentCase{"leading_tab", "\t12345", "\t12345", false, ""},  // a tab is not skipped
-        ArgumentCase{"ends_at_cr", "12345\r67890", "12345", true, "12345"},
-        ArgumentCase{"ends_at_nul", std::string("12345\0-6789", 11), "12345", true, "12345"},
-        ArgumentCase{"zip11_then_cr", "12345-6789 00\r", "12345-6789 00", true, "12345678900"},
-        ArgumentCase{"cr_first", "\r12345", "", false, ""}),
-    testing::NameOfRow());
+        // Accepted, the three forms and how the text is read.
+        ArgumentCase{.name = "zip5",
+                     .tail = "12345",
+                     .text = "12345",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "12345",
+                     .why = "the five-digit form"},
+        ArgumentCase{.name = "zip5_after_blanks",
+                     .tail = "   12345",
+                     .text = "12345",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "12345",
+                     .why = "leading blanks are skipped"},
+        ArgumentCase{.name = "zip9",
+                     .tail = "12345-6789",
+                     .text = "12345-6789",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "123456789",
+                     .why = "ZIP+4 without its hyphen"},
+        ArgumentCase{.name = "zip11",
+                     .tail = "12345-6789 00",
+                     .text = "12345-6789 00",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "12345678900",
+                     .why = "13 characters, the largest accepted, beside zip11_two_blanks"},
+        ArgumentCase{.name = "ends_at_cr",
+                     .tail = "12345\r67890",
+                     .text = "12345",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "12345",
+                     .why = "a carriage return ends the text"},
+        ArgumentCase{.name = "ends_at_nul",
+                     .tail = std::string("12345\0-6789", 11),
+                     .text = "12345",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "12345",
+                     .why = "a NUL ends the text"},
+        ArgumentCase{.name = "zip11_then_cr",
+                     .tail = "12345-6789 00\r",
+                     .text = "12345-6789 00",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "12345678900",
+                     .why = "the MS-DOS tail's closing carriage return"},
+        ArgumentCase{.name = "digits_0_and_9",
+                     .tail = "09090",
+                     .text = "09090",
+                     .refusal = none,
+                     .position = 0,
+                     .digits = "09090",
+                     .why = "the first and last digit, beside slash_first and colon_last"},
+
+        // Rule 1: the length, and what a wrong length most likely was.
+        ArgumentCase{.name = "empty",
+                     .tail = "",
+                     .text = "",
+                     .refusal = no_text,
+                     .position = 0,
+                     .digits = "",
+                     .why = "nothing typed"},
+        ArgumentCase{.name = "only_blanks",
+                     .tail = "   ",
+                     .text = "",
+                     .refusal = no_text,
+                     .position = 0,
+                     .digits = "",
+                     .why = "blanks alone are skipped"},
+        ArgumentCase{.name = "cr_first",
+                     .tail = "\r12345",
+                     .text = "",
+                     .refusal = no_text,
+                     .position = 0,
+                     .digits = "",
+                     .why = "nothing before the carriage return"},
+        ArgumentCase{.name = "question_mark",
+                     .tail = "?",
+                     .text = "?",
+                     .refusal = question_mark,
+                     .position = 0,
+                     .digits = "",
+                     .why = "asking for the usage screen"},
+        ArgumentCase{.name = "four_digits",
+                     .tail = "1234",
+                     .text = "1234",
+                     .refusal = wrong_length,
+                     .position = 0,
+                     .digits = "",
+                     .why = "one short of the five-digit form"},
+        ArgumentCase{.name = "six_digits",
+                     .tail = "123456",
+                     .text = "123456",
+                     .refusal = wrong_length,
+                     .position = 0,
+                     .digits = "",
+                     .why = "one over the five-digit form"},
+        ArgumentCase{.name = "nine_digits",
+                     .tail = "123456789",
+                     .text = "123456789",
+                     .refusal = wrong_length,
+                     .position = 0,
+                     .digits = "",
+                     .why = "ZIP+4 typed without its hyphen"},
+        ArgumentCase{.name = "zip11_short",
+                     .tail = "12345-6789 0",
+                     .text = "12345-6789 0",
+                     .refusal = wrong_length,
+                     .position = 0,
+                     .digits = "",
+                     .why = "12 characters"},
+        ArgumentCase{.name = "zip11_two_blanks",
+                     .tail = "12345-6789  00",
+                     .text = "12345-6789  00",
+                     .refusal = wrong_length,
+                     .position = 0,
+                     .digits = "",
+                     .why = "14 characters, the smallest rejected long one"},
+        ArgumentCase{.name = "zip5_trailing_blank",
+                     .tail = "12345 ",
+                     .text = "12345 ",
+                     .refusal = trailing_blanks,
+                     .position = 6,
+                     .digits = "",
+                     .why = "trailing blanks count, and are named"},
+        ArgumentCase{.name = "zip9_trailing_tab",
+                     .tail = "12345-6789\t",
+                     .text = "12345-6789\t",
+                     .refusal = trailing_blanks,
+                     .position = 11,
+                     .digits = "",
+                     .why = "a tab after a ZIP+4"},
+        ArgumentCase{.name = "zip5_many_trailing_blanks",
+                     .tail = "12345" + std::string(30, ' '),
+                     .text = "12345" + std::string(30, ' '),
+                     .refusal = trailing_blanks,
+                     .position = 6,
+                     .digits = "",
+                     .why = "trailing blanks past the 13 characters kept"},
+        ArgumentCase{.name = "letters_then_blank",
+                     .tail = "ABCDE ",
+                     .text = "ABCDE ",
+                     .refusal = wrong_length,
+                     .position = 0,
+                     .digits = "",
+                     .why = "without the blank it would still be refused"},
+
+        // Rule 2: the blank at 11.
+        ArgumentCase{.name = "zip11_hyphen_at_11",
+                     .tail = "12345-6789-00",
+                     .text = "12345-6789-00",
+                     .refusal = no_blank_at_11,
+                     .position = 11,
+                     .digits = "",
+                     .why = "a hyphen where the blank belongs"},
+        ArgumentCase{.name = "zip11_tab_at_11",
+                     .tail = "12345-6789\t00",
+                     .text = "12345-6789\t00",
+                     .refusal = no_blank_at_11,
+                     .position = 11,
+                     .digits = "",
+                     .why = "a tab is not a blank"},
+        ArgumentCase{.name = "zip11_digit_at_11_no_hyphen",
+                     .tail = "1234567890123",
+                     .text = "1234567890123",
+                     .refusal = no_blank_at_11,
+                     .position = 11,
+                     .digits = "",
+                     .why = "two rules broken: the blank comes before the hyphen"},
+
+        // Rule 3: the first hyphen at 6.
+        ArgumentCase{.name = "zip9_blank_for_hyphen",
+                     .tail = "12345 6789",
+                     .text = "12345 6789",
+                     .refusal = no_hyphen_at_6,
+                     .position = 6,
+                     .digits = "",
+                     .why = "no hyphen at all"},
+        ArgumentCase{.name = "hyphen_at_5",
+                     .tail = "1234-56789",
+                     .text = "1234-56789",
+                     .refusal = hyphen_before_6,
+                     .position = 5,
+                     .digits = "",
+                     .why = "the hyphen one early"},
+        ArgumentCase{.name = "hyphen_at_7",
+                     .tail = "123456-789",
+                     .text = "123456-789",
+                     .refusal = no_hyphen_at_6,
+                     .position = 6,
+                     .digits = "",
+                     .why = "the hyphen one late"},
+        ArgumentCase{.name = "first_hyphen_at_2",
+                     .tail = "1-345-6789",
+                     .text = "1-345-6789",
+                     .refusal = hyphen_before_6,
+                     .position = 2,
+                     .digits = "",
+                     .why = "a hyphen at 6, but not the first"},
+        ArgumentCase{.name = "en_dash_for_hyphen",
+                     .tail = "12345\xFE"
+                             "6789",
+                     .text = "12345\xFE"
+                             "6789",
+                     .refusal = no_hyphen_at_6,
+                     .position = 6,
+                     .digits = "",
+                     .why = "a character outside ASCII, as the Windows tail gives it"},
+
+        // Rule 4: every other character a digit.
+        ArgumentCase{.name = "letters_upper_cased",
+                     .tail = "abcde",
+                     .text = "ABCDE",
+                     .refusal = not_a_digit,
+                     .position = 1,
+                     .digits = "",
+                     .why = "a to z are upper-cased, then are no digits"},
+        ArgumentCase{.name = "slash_first",
+                     .tail = "/2345",
+                     .text = "/2345",
+                     .refusal = not_a_digit,
+                     .position = 1,
+                     .digits = "",
+                     .why = "the character before 0 in code order"},
+        ArgumentCase{.name = "colon_last",
+                     .tail = "1234:",
+                     .text = "1234:",
+                     .refusal = not_a_digit,
+                     .position = 5,
+                     .digits = "",
+                     .why = "the character after 9 in code order"},
+        ArgumentCase{.name = "second_hyphen",
+                     .tail = "12345-6-89",
+                     .text = "12345-6-89",
+                     .refusal = not_a_digit,
+                     .position = 8,
+                     .digits = "",
+                     .why = "a hyphen after the first one"},
+        ArgumentCase{.name = "zip11_ending_in_hyphen",
+                     .tail = "12345-6789 0-",
+                     .text = "12345-6789 0-",
+                     .refusal = not_a_digit,
+                     .position = 13,
+                     .digits = "",
+                     .why = "the last position of the longest form"},
+        ArgumentCase{.name = "bytes_above_127",
+                     .tail = "\xE1\xE2\xE3\xE4\xE5",
+                     .text = "\xE1\xE2\xE3\xE4\xE5",
+                     .refusal = not_a_digit,
+                     .position = 1,
+                     .digits = "",
+                     .why = "bytes above 127 are kept as they are"},
+        ArgumentCase{.name = "only_a_to_z_upper_cased",
+                     .tail = "1234{",
+                     .text = "1234{",
+                     .refusal = not_a_digit,
+                     .position = 5,
+                     .digits = "",
+                     .why = "{ follows z in code order and stays itself"},
+        ArgumentCase{.name = "leading_tab",
+                     .tail = "\t1234",
+                     .text = "\t1234",
+                     .refusal = not_a_digit,
+                     .position = 1,
+                     .digits = "",
+                     .why = "a tab is not skipped"}),
+    test::NameOfRow());
+
+TEST(ArgumentText, UpperCasesOnlyAToZ)
+{
+    test::set_command_tail("az{`@\xE1");
+    EXPECT_EQ(read_argument().kept(), "AZ{`@\xE1");
+}
 
 TEST(ArgumentLength, IsCountedWithoutWrapping)
 {
     // 65,541 is 5 more than 65,536: a 16-bit count would take this for a five-digit ZIP code.
     const std::string digits(65541, '1');
-    testing::set_command_tail(digits);
+    test::set_command_tail(digits);
     const ArgumentText argument = read_argument();
     EXPECT_EQ(argument.length(), 65541U);
-    EXPECT_FALSE(argument_is_acceptable(argument, argument.length()));
+    EXPECT_EQ(argument_is_acceptable(argument).refusal, Refusal::wrong_length);
     EXPECT_FALSE(argument.equals("11111"));
-}
-
-TEST(ReadArgument, GivesTheSameTextOnEveryCall)
-{
-    testing::set_command_tail("  97410");
-    EXPECT_TRUE(read_argument().equals("97410"));
-    EXPECT_TRUE(read_argument().equals("97410"));
 }
 
 }  // namespace

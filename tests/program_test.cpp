@@ -2,23 +2,27 @@
 // and failed writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/case_names.hpp"
+#include "support/glyphs.hpp"
 #include "support/golden.hpp"
 #include "support/screen_text.hpp"
 #include "support/spawn.hpp"
 
-namespace torvelin::testing {
+namespace torvelin::test {
 namespace {
 
 struct ScreenCase {
     std::string name;
     std::vector<std::string> words;  // the words after the program name
     std::string golden;
+    std::string why;  // why the row is here
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out)
@@ -43,21 +47,45 @@ TEST_P(RedirectedScreenTest, WritesTheScreenBytesToAFileAndAPipe)
 INSTANTIATE_TEST_SUITE_P(
     Screens, RedirectedScreenTest,
     ::testing::Values(
-        ScreenCase{"result_12345_6789", {"12345-6789"}, "result_12345-6789.out"},
-        // The 13-character form arrives with one blank at position 11 whether it is typed as
-        // two words or quoted as one.
+        ScreenCase{.name = "result_12345_6789",
+                   .words = {"12345-6789"},
+                   .golden = "result_12345-6789.out",
+                   .why = "ZIP+4"},
+        ScreenCase{.name = "result_12345_6789_00_two_words",
+                   .words = {"12345-6789", "00"},
+                   .golden = "result_12345-6789_00.out",
+                   .why = "the 13-character form typed as two words: one blank at 11"},
+        ScreenCase{.name = "result_12345_6789_00_one_word",
+                   .words = {"12345-6789 00"},
+                   .golden = "result_12345-6789_00.out",
+                   .why = "the 13-character form quoted as one word"},
+        ScreenCase{.name = "hidden_note_97410",
+                   .words = {"97410"},
+                   .golden = "hidden_note_97410.out",
+                   .why = "the hidden note"},
+        ScreenCase{.name = "hidden_note_97410_after_blanks",
+                   .words = {"  97410"},
+                   .golden = "hidden_note_97410.out",
+                   .why = "leading blanks are skipped"},
         ScreenCase{
-            "result_12345_6789_00_two_words", {"12345-6789", "00"}, "result_12345-6789_00.out"},
-        ScreenCase{"result_12345_6789_00_one_word", {"12345-6789 00"}, "result_12345-6789_00.out"},
-        ScreenCase{"hidden_note_97410", {"97410"}, "hidden_note_97410.out"},
-        ScreenCase{"hidden_note_97410_after_blanks", {"  97410"}, "hidden_note_97410.out"},
-        ScreenCase{"usage_no_argument", {}, "usage.out"},
-        ScreenCase{"usage_question_mark", {"?"}, "usage.out"},
-        // An empty word between them: two blanks at 11 and 12.
-        ScreenCase{"usage_two_blanks", {"12345-6789", "", "00"}, "usage.out"},
-        ScreenCase{"usage_letter", {"1234A"}, "usage.out"},
-        ScreenCase{"usage_65541_digits", {std::string(65541, '1')}, "usage.out"}),
-    testing::NameOfRow());
+            .name = "usage_no_argument", .words = {}, .golden = "usage.out", .why = "no argument"},
+        ScreenCase{.name = "usage_question_mark",
+                   .words = {"?"},
+                   .golden = "usage.out",
+                   .why = "the question mark"},
+        ScreenCase{.name = "usage_two_blanks",
+                   .words = {"12345-6789", "", "00"},
+                   .golden = "usage.out",
+                   .why = "an empty word between two: two blanks at 11 and 12"},
+        ScreenCase{.name = "usage_letter",
+                   .words = {"1234A"},
+                   .golden = "usage.out",
+                   .why = "not a digit"},
+        ScreenCase{.name = "usage_65541_digits",
+                   .words = {std::string(65541, '1')},
+                   .golden = "usage.out",
+                   .why = "a count that wrapped at 65,536 would see five"}),
+    NameOfRow());
 
 TEST(WriteError, ToAFullDeviceIsReportedWithStatus1)
 {
@@ -65,7 +93,8 @@ TEST(WriteError, ToAFullDeviceIsReportedWithStatus1)
          {std::vector<std::string>{"12345"}, std::vector<std::string>{}}) {
         const Outcome run = run_binary(words, Output::dev_full);
         EXPECT_EQ(run.exit_status, 1);
-        EXPECT_EQ(run.errors, "torvelin: write error: No space left on device\n");
+        EXPECT_EQ(run.errors,
+                  std::string("torvelin: write error: ") + std::strerror(ENOSPC) + "\n");
     }
 }
 
@@ -73,7 +102,17 @@ TEST(WriteError, ToAClosedStandardOutputIsReportedWithStatus1)
 {
     const Outcome run = run_binary({"12345"}, Output::closed);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.errors, "torvelin: write error: Bad file descriptor\n");
+    EXPECT_EQ(run.errors, std::string("torvelin: write error: ") + std::strerror(EBADF) + "\n");
+}
+
+// A full pipe whose writing end is non-blocking answers "try again", not "failed": the program
+// waits until the reader makes room, and every byte arrives.
+TEST(NonBlockingOutput, ToAFullPipeDrainedSlowlyGetsEveryByte)
+{
+    const Outcome run = run_binary({"12345-6789"}, Output::slow_nonblocking_pipe);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(same_screen(run.output, golden("result_12345-6789.out")));
 }
 
 // A reader that has gone away ends the program as it ends any Unix tool: by SIGPIPE, with
@@ -89,23 +128,14 @@ TEST(WriteError, ToAPipeWithNoReaderEndsTheProgramBySigpipe)
 // The terminal's form of the program's bytes: each glyph in UTF-8 or as its ASCII look-alike.
 std::string on_terminal(const std::string& bytes, bool utf8)
 {
-    const struct {
-        char cp437;
-        std::string_view utf8, ascii;
-    } glyphs[] = {
-        {'\xDA', "\u250C", "+"}, {'\xC4', "\u2500", "-"}, {'\xBF', "\u2510", "+"},
-        {'\xB3', "\u2502", "|"}, {'\xC0', "\u2514", "+"}, {'\xD9', "\u2518", "+"},
-        {'\xDD', "\u258C", "|"},
-    };
     std::string shown;
     for (const char byte : bytes) {
-        std::string_view form(&byte, 1);
-        for (const auto& glyph : glyphs) {
-            if (glyph.cp437 == byte) {
-                form = utf8 ? glyph.utf8 : glyph.ascii;
-            }
+        const TestGlyph* glyph = test_glyph_of(byte);
+        if (glyph == nullptr) {
+            shown += byte;
+        } else {
+            shown += utf8 ? glyph->utf8 : glyph->ascii;
         }
-        shown += form;
     }
     return shown;
 }
@@ -145,4 +175,4 @@ TEST(Terminal, UsageScreenIsTheSameTextAsRedirected)
 }
 
 }  // namespace
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

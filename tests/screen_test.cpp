@@ -16,13 +16,13 @@
 namespace torvelin {
 namespace {
 
-using testing::CRLF;
-using testing::TITLE_BOX;
-using testing::USAGE_SCREEN;
+using test::CRLF;
+using test::TITLE_BOX;
+using test::USAGE_SCREEN;
 
-using testing::bars;
+using test::bars;
 
-const std::string HIDDEN_NOTE = CRLF + testing::HIDDEN_NOTE_LINE + CRLF + CRLF;
+const std::string HIDDEN_NOTE = CRLF + test::HIDDEN_NOTE_LINE + CRLF + CRLF;
 
 struct ResultCase {
     std::string name;
@@ -30,11 +30,12 @@ struct ResultCase {
     std::string first_line;  // without its line end
     std::string top_bits;    // the top row as written, 1 tall, 0 short, in groups
     bool hidden_note;
+    std::string why;  // why the row is here
 };
 
 void PrintTo(const ResultCase& c, std::ostream* out)
 {
-    *out << "tail '" << c.tail << "'";
+    *out << "tail '" << c.tail << "': " << c.why;
 }
 
 class ResultScreenTest : public ::testing::TestWithParam<ResultCase> {};
@@ -46,80 +47,113 @@ TEST_P(ResultScreenTest, ShowsTheFontStringAndThePreview)
                                  bars(c.top_bits) + CRLF + "    " +
                                  std::string(bars(c.top_bits).size(), '\xDD') + CRLF + CRLF +
                                  (c.hidden_note ? HIDDEN_NOTE : "");
-    const testing::Capture capture = testing::run_program(c.tail);
-    EXPECT_TRUE(testing::same_screen(capture.output, expected));
+    const test::Capture capture = test::run_program(c.tail);
+    EXPECT_TRUE(test::same_screen(capture.output, expected));
+    EXPECT_EQ(capture.exit_status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ResultScreenTest,
     ::testing::Values(
-        ResultCase{"result_12345", "12345",
-                   "   For 12345 set  s123455s  in the TessalineMarks font.",
-                   "1 00011 00101 00110 01001 01010 01010 1", false},
-        ResultCase{"result_12345_6789", "12345-6789",
-                   "   For 12345-6789 set  s1234567895s  in the TessalineMarks font.",
-                   "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1", false},
-        ResultCase{"result_12345_6789_00", "12345-6789 00",
-                   "   For 12345-6789 00 set  s123456789005s  in the TessalineMarks font.",
-                   "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 11000 11000 01010 1",
-                   false},
-        ResultCase{"hidden_note_97410", "97410",
-                   "   For 97410 set  s974109s  in the TessalineMarks font.",
-                   "1 10100 10001 01001 00011 11000 10100 1", true},
-        ResultCase{"hidden_note_97410_after_blanks", "    97410",
-                   "   For 97410 set  s974109s  in the TessalineMarks font.",
-                   "1 10100 10001 01001 00011 11000 10100 1", true},
-        ResultCase{"no_note_97410_0000", "97410-0000",
-                   "   For 97410-0000 set  s9741000009s  in the TessalineMarks font.",
-                   "1 10100 10001 01001 00011 11000 11000 11000 11000 11000 10100 1", false},
-        ResultCase{"result_00000", "00000",
-                   "   For 00000 set  s000000s  in the TessalineMarks font.",
-                   "1 11000 11000 11000 11000 11000 11000 1", false},
-        ResultCase{"result_99999_9999_99", "99999-9999 99",
-                   "   For 99999-9999 99 set  s999999999991s  in the TessalineMarks font.",
-                   "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011 1",
-                   false}),
-    testing::NameOfRow());
+        ResultCase{.name = "result_12345",
+                   .tail = "12345",
+                   .first_line = "   For 12345 set  s123455s  in the TessalineMarks font.",
+                   .top_bits = "1 00011 00101 00110 01001 01010 01010 1",
+                   .hidden_note = false,
+                   .why = "the five-digit form: 55 and 36 characters"},
+        ResultCase{.name = "result_12345_6789",
+                   .tail = "12345-6789",
+                   .first_line = "   For 12345-6789 set  s1234567895s  in the TessalineMarks font.",
+                   .top_bits = "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1",
+                   .hidden_note = false,
+                   .why = "ZIP+4: the hyphen shown, not in the font string"},
+        ResultCase{
+            .name = "result_12345_6789_00",
+            .tail = "12345-6789 00",
+            .first_line = "   For 12345-6789 00 set  s123456789005s  in the TessalineMarks font.",
+            .top_bits =
+                "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 11000 11000 01010 1",
+            .hidden_note = false,
+            .why = "the longest form: 69 and 66 characters"},
+        ResultCase{.name = "hidden_note_97410",
+                   .tail = "97410",
+                   .first_line = "   For 97410 set  s974109s  in the TessalineMarks font.",
+                   .top_bits = "1 10100 10001 01001 00011 11000 10100 1",
+                   .hidden_note = true,
+                   .why = "the one argument with the hidden note"},
+        ResultCase{.name = "hidden_note_97410_after_blanks",
+                   .tail = "    97410",
+                   .first_line = "   For 97410 set  s974109s  in the TessalineMarks font.",
+                   .top_bits = "1 10100 10001 01001 00011 11000 10100 1",
+                   .hidden_note = true,
+                   .why = "leading blanks are skipped before the note's test"},
+        ResultCase{.name = "no_note_97410_0000",
+                   .tail = "97410-0000",
+                   .first_line = "   For 97410-0000 set  s9741000009s  in the TessalineMarks font.",
+                   .top_bits = "1 10100 10001 01001 00011 11000 11000 11000 11000 11000 10100 1",
+                   .hidden_note = false,
+                   .why = "the note goes with the argument, not with its first digits"},
+        ResultCase{.name = "result_00000",
+                   .tail = "00000",
+                   .first_line = "   For 00000 set  s000000s  in the TessalineMarks font.",
+                   .top_bits = "1 11000 11000 11000 11000 11000 11000 1",
+                   .hidden_note = false,
+                   .why = "the smallest digit sum"},
+        ResultCase{
+            .name = "result_99999_9999_99",
+            .tail = "99999-9999 99",
+            .first_line = "   For 99999-9999 99 set  s999999999991s  in the TessalineMarks font.",
+            .top_bits =
+                "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011 1",
+            .hidden_note = false,
+            .why = "the largest digit sum"}),
+    test::NameOfRow());
 
+// Every refused text, whatever rule it broke, gets the same usage screen: the tests of the
+// acceptance test's reasons are in argument_test.cpp.
 struct RejectionCase {
     std::string name;
     std::string tail;
+    std::string why;  // the rule it breaks
 };
 
 void PrintTo(const RejectionCase& c, std::ostream* out)
 {
-    *out << c.name;
+    *out << c.name << ": " << c.why;
 }
 
 class UsageScreenTest : public ::testing::TestWithParam<RejectionCase> {};
 
 TEST_P(UsageScreenTest, FollowsTheTitleBoxAndEndsTheRun)
 {
-    const testing::Capture capture = testing::run_program(GetParam().tail);
-    EXPECT_TRUE(testing::same_screen(capture.output, TITLE_BOX + USAGE_SCREEN));
+    const test::Capture capture = test::run_program(GetParam().tail);
+    EXPECT_TRUE(test::same_screen(capture.output, TITLE_BOX + USAGE_SCREEN));
     // One write for each line: five for the box, eight for the usage screen.
     EXPECT_EQ(capture.writes, 13U);
+    EXPECT_EQ(capture.exit_status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rejections, UsageScreenTest,
     ::testing::Values(
-        // Rejected by their shape.
-        RejectionCase{"empty", ""}, RejectionCase{"question_mark", "?"},
-        RejectionCase{"four_digits", "1234"}, RejectionCase{"six_digits", "123456"},
-        RejectionCase{"zip11_hyphen_at_11", "12345-6789-00"},
-        RejectionCase{"zip11_two_blanks", "12345-6789  00"},
-        RejectionCase{"hidden_note_97410_trailing_blank", "97410 "},
-        // Of the right shape, rejected by the digit check, first or last digit, and the
-        // characters next to the digits in code order.
-        RejectionCase{"letters", "ABCDE"}, RejectionCase{"letter_last", "1234A"},
-        RejectionCase{"slash_first", "/2345"}, RejectionCase{"colon_last", "1234:"},
-        RejectionCase{"second_hyphen", "12345-6-89"},
-        RejectionCase{"zip11_ending_in_hyphen", "12345-6789 0-"},
-        RejectionCase{"zip11_letter", "12345-6789 A0"},
-        // 65,541 digits: a count that wrapped at 65,536 would see five.
-        RejectionCase{"digits_65541", std::string(65541, '7')}),
-    testing::NameOfRow());
+        RejectionCase{.name = "empty", .tail = "", .why = "no text"},
+        RejectionCase{.name = "question_mark", .tail = "?", .why = "the question mark"},
+        RejectionCase{.name = "four_digits", .tail = "1234", .why = "the wrong length"},
+        RejectionCase{.name = "six_digits", .tail = "123456", .why = "the wrong length"},
+        RejectionCase{.name = "hidden_note_97410_trailing_blank",
+                      .tail = "97410 ",
+                      .why = "a blank after a ZIP code"},
+        RejectionCase{
+            .name = "zip11_hyphen_at_11", .tail = "12345-6789-00", .why = "no blank at 11"},
+        RejectionCase{.name = "hyphen_at_5", .tail = "1234-56789", .why = "no hyphen at 6"},
+        RejectionCase{.name = "letters", .tail = "ABCDE", .why = "not a digit, first"},
+        RejectionCase{.name = "letter_last", .tail = "1234A", .why = "not a digit, last"},
+        RejectionCase{.name = "second_hyphen", .tail = "12345-6-89", .why = "a second hyphen"},
+        RejectionCase{.name = "zip11_letter", .tail = "12345-6789 A0", .why = "not a digit"},
+        RejectionCase{.name = "digits_65541",
+                      .tail = std::string(65541, '7'),
+                      .why = "a count that wrapped at 65,536 would see five"}),
+    test::NameOfRow());
 
 TEST(FitRule, EndsTheLineBeforeATextThatDoesNotFit)
 {
@@ -146,35 +180,40 @@ TEST(FitRule, At40ColumnsEndsTheFirstResultLineBeforeTheFontName)
                                  "s  in the TessalineMarks font." + CRLF + CRLF + "    " +
                                  bars("1 00011 00101 00110 01001 01010 01010 1") + CRLF + "    " +
                                  std::string(32, '\xDD') + CRLF + CRLF;
-    EXPECT_TRUE(testing::same_screen(testing::run_program("12345", 40).output, expected));
+    EXPECT_TRUE(test::same_screen(test::run_program("12345", 40).output, expected));
 }
 
 TEST(FitRule, At40ColumnsMovesAWidePreviewRowToALineOfItsOwn)
 {
-    const std::string output = testing::run_program("12345-6789", 40).output;
+    const std::string output = test::run_program("12345-6789", 40).output;
     const std::string top = "    " + CRLF +
                             bars("1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010") +
                             CRLF + "\xDD" + CRLF;
     EXPECT_NE(output.find(top), std::string::npos);
 }
 
-// The 40-column screens in tests/golden: the MS-DOS build's tests compare its redirected
-// output in a 40-column mode with these, so they must be what the core writes.
-TEST(FitRule, At40ColumnsWritesTheGoldenScreens)
+// The narrow screens in tests/golden, written by hand from the fit rule. The MS-DOS build's
+// tests compare its redirected output in a 40-column mode with the 40-column ones, so they
+// must be what the core writes. At 38 columns every piece that can move does so on its own:
+// the check digit starts the second line, and the right frame bar stands on a line by itself,
+// which only holds while each piece is a write of its own.
+TEST(FitRule, AtNarrowWidthsWritesTheGoldenScreens)
 {
     const struct {
         std::string_view tail;
+        std::size_t width;
         std::string file;
     } cases[] = {
-        {"12345", "result_12345_40.out"},
-        {"12345-6789", "result_12345-6789_40.out"},
-        {"12345-6789 00", "result_12345-6789_00_40.out"},
-        {"97410", "hidden_note_97410_40.out"},
-        {"?", "usage.out"},  // no usage line follows an open one: the same at any width
+        {"12345", 40, "result_12345_40.out"},
+        {"12345-6789", 40, "result_12345-6789_40.out"},
+        {"12345-6789 00", 40, "result_12345-6789_00_40.out"},
+        {"97410", 40, "hidden_note_97410_40.out"},
+        {"?", 40, "usage.out"},  // no usage line follows an open one: the same at any width
+        {"12345-6789 00", 38, "result_12345-6789_00_38.out"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(
-            testing::same_screen(testing::run_program(c.tail, 40).output, testing::golden(c.file)))
+            test::same_screen(test::run_program(c.tail, c.width).output, test::golden(c.file)))
             << c.file;
     }
 }

@@ -18,7 +18,9 @@ constexpr std::uintptr_t PREFIX_END = 0x100;
 constexpr std::uint16_t STANDARD_OUTPUT = 1;
 constexpr std::uint16_t STANDARD_ERROR = 2;
 
-const volatile unsigned char* tail_position = nullptr;
+// The next byte's offset in the prefix: a plain number, so that it starts in the program's data
+// with no start-up code to set it.
+std::uintptr_t tail_offset = TAIL_START;
 
 struct HandleWrite {
     bool failed;          // DOS reported an error (carry set)
@@ -61,17 +63,12 @@ HandleWrite write_handle(std::uint16_t handle, const char* bytes, std::uint16_t 
 
 namespace torvelin::platform {
 
-void start_tail()
-{
-    tail_position = reinterpret_cast<const volatile unsigned char*>(TAIL_START);
-}
-
 bool next_tail_byte(unsigned char& byte)
 {
-    if (reinterpret_cast<std::uintptr_t>(tail_position) >= PREFIX_END) {
+    if (tail_offset >= PREFIX_END) {
         return false;
     }
-    byte = *tail_position++;
+    byte = *reinterpret_cast<const volatile unsigned char*>(tail_offset++);
     return true;
 }
 
@@ -96,15 +93,10 @@ void write_bytes(std::string_view bytes)
     }
 }
 
-void end_program()
-{
-    exit_with(0);
-}
-
 }  // namespace torvelin::platform
 
 // Called by the start-up code once .bss is clear.
 extern "C" [[noreturn]] void start_program()
 {
-    torvelin::run();
+    exit_with(static_cast<std::uint8_t>(torvelin::run()));
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace torvelin::platform {
 
@@ -74,6 +75,26 @@ constexpr std::size_t utf8_of(unsigned char byte, char* out)
     out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out[2] = static_cast<char>(0x80 | (code & 0x3F));
     return 3;
+}
+
+// Sends program bytes in another character set, a chunk at a time: `translate(byte, out)`
+// writes one byte's form to `out` and returns how many bytes that took (at most
+// MOST_UTF8_BYTES), and `send(data, size)` takes each translated chunk. The chunk is on the
+// stack, so this needs no heap; a longer text goes out in several sends.
+template <typename Translate, typename Send>
+void send_translated(std::string_view bytes, Translate translate, Send send)
+{
+    constexpr std::size_t CHUNK = 256;
+    char out[CHUNK * MOST_UTF8_BYTES];
+    while (!bytes.empty()) {
+        const std::size_t take = bytes.size() < CHUNK ? bytes.size() : CHUNK;
+        std::size_t size = 0;
+        for (std::size_t index = 0; index < take; ++index) {
+            size += translate(static_cast<unsigned char>(bytes[index]), out + size);
+        }
+        send(static_cast<const char*>(out), size);
+        bytes.remove_prefix(take);
+    }
 }
 
 }  // namespace torvelin::platform

@@ -1,9 +1,9 @@
 // Linux: the command tail from the argument words, output to a terminal or a redirected stream.
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -24,7 +24,7 @@ int word_count = 0;
 char** words = nullptr;
 
 // The reading position in the command tail: the word, and the byte within it.
-int tail_word = 0;
+int tail_word = 1;
 const char* tail_byte = nullptr;
 
 Charset charset = Charset::cp437;
@@ -39,12 +39,29 @@ std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
     _exit(1);
 }
 
+// Waits until standard output takes bytes again. Its open file can be non-blocking, set so
+// by the parent that shares it: a full pipe then answers EAGAIN at once, which means "later",
+// not "failed".
+void wait_until_writable()
+{
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    while (::poll(&output, 1, -1) < 0) {
+        if (errno != EINTR) {
+            fail_write(errno);
+        }
+    }
+}
+
 void write_all(const char* bytes, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
         if (written < 0) {
             if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                wait_until_writable();
                 continue;
             }
             fail_write(errno);
@@ -71,6 +88,7 @@ void start_platform(int argc, char** argv)
 {
     word_count = argc;
     words = argv;
+    tail_byte = tail_word < word_count ? words[tail_word] : nullptr;
     if (isatty(STDOUT_FILENO) == 0) {
         return;
     }
@@ -90,12 +108,6 @@ namespace torvelin::platform {
 // Linux hands over the command line as words; the tail is those after the program name,
 // joined by one blank each, so that `torvelin 12345-6789 00` and `torvelin "12345-6789 00"`
 // both carry the single blank at position 11.
-void start_tail()
-{
-    tail_word = 1;
-    tail_byte = tail_word < word_count ? words[tail_word] : nullptr;
-}
-
 bool next_tail_byte(unsigned char& byte)
 {
     if (tail_byte == nullptr) {
@@ -126,23 +138,7 @@ void write_bytes(std::string_view bytes)
         write_all(bytes.data(), bytes.size());
         return;
     }
-    // A longer text goes out in several writes.
-    constexpr std::size_t CHUNK = 256;
-    std::array<char, CHUNK * MOST_UTF8_BYTES> out{};
-    while (!bytes.empty()) {
-        const std::size_t take = bytes.size() < CHUNK ? bytes.size() : CHUNK;
-        std::size_t size = 0;
-        for (std::size_t index = 0; index < take; ++index) {
-            size += translate(static_cast<unsigned char>(bytes[index]), out.data() + size);
-        }
-        write_all(out.data(), size);
-        bytes.remove_prefix(take);
-    }
-}
-
-void end_program()
-{
-    _exit(0);
+    send_translated(bytes, translate, write_all);
 }
 
 }  // namespace torvelin::platform
@@ -150,5 +146,6 @@ void end_program()
 int main(int argc, char** argv)
 {
     start_platform(argc, argv);
-    torvelin::run();
+    // Every byte has been written by now: each write waits until it is done or fails.
+    return torvelin::run();
 }

@@ -1,5 +1,4 @@
-// The web page: the command tail from the page's text field, output to the page's screen. The
-// page runs each command in a fresh instance of the module, as a shell starts a fresh process.
+// The web page: the command tail from the page's text field, output to the page's screen.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,8 +16,6 @@ __attribute__((import_module("page"), import_name("tail_byte"))) int page_tail_b
 // Shows UTF-8 text on the screen.
 __attribute__((import_module("page"), import_name("write"))) void page_write(const char* bytes,
                                                                              std::size_t size);
-// Ends the run: control goes back to the page and does not come back here.
-__attribute__((import_module("page"), import_name("end"), noreturn)) void page_end(int status);
 }
 
 namespace {
@@ -29,11 +26,6 @@ std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 }  // namespace
 
 namespace torvelin::platform {
-
-void start_tail()
-{
-    tail_position = 0;
-}
 
 bool next_tail_byte(unsigned char& byte)
 {
@@ -54,29 +46,16 @@ std::size_t console_width()
 // The page shows text, not code page 437: each glyph goes as its Unicode character.
 void write_bytes(std::string_view bytes)
 {
-    constexpr std::size_t CHUNK = 256;
-    char out[CHUNK * MOST_UTF8_BYTES];
-    while (!bytes.empty()) {
-        const std::size_t take = bytes.size() < CHUNK ? bytes.size() : CHUNK;
-        std::size_t size = 0;
-        for (std::size_t index = 0; index < take; ++index) {
-            size += utf8_of(static_cast<unsigned char>(bytes[index]), out + size);
-        }
-        page_write(out, size);
-        bytes.remove_prefix(take);
-    }
-}
-
-void end_program()
-{
-    page_end(0);
+    send_translated(bytes, utf8_of, page_write);
 }
 
 }  // namespace torvelin::platform
 
-// Runs the program once on a screen `columns` wide (at least 1; the page gives at most 80).
-extern "C" __attribute__((export_name("run"))) void run_program(std::uint32_t columns)
+// Runs the program once on a screen `columns` wide (at least 1; the page gives at most 80), and
+// returns its exit status.
+extern "C" __attribute__((export_name("run"))) int run_program(std::uint32_t columns)
 {
     width = columns > 0 ? columns : 1;
-    torvelin::run();
+    tail_position = 0;
+    return torvelin::run();
 }

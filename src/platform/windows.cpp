@@ -23,7 +23,6 @@ HANDLE output = INVALID_HANDLE_VALUE;
 bool output_is_console = false;
 std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 
-const wchar_t* tail_start = nullptr;
 const wchar_t* tail_position = nullptr;
 
 // The command line without the program name. Windows hands a program its command line whole;
@@ -112,7 +111,7 @@ void write_console(std::string_view bytes)
 
 void start_platform()
 {
-    tail_start = skip_program_name(GetCommandLineW());
+    tail_position = skip_program_name(GetCommandLineW());
     output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     output_is_console = GetConsoleMode(output, &mode) != 0;
@@ -129,11 +128,6 @@ void start_platform()
 }  // namespace
 
 namespace torvelin::platform {
-
-void start_tail()
-{
-    tail_position = tail_start;
-}
 
 bool next_tail_byte(unsigned char& byte)
 {
@@ -168,15 +162,10 @@ void write_bytes(std::string_view bytes)
     }
 }
 
-void end_program()
-{
-    ExitProcess(0);
-}
-
 }  // namespace torvelin::platform
 
 int main()
 {
     start_platform();
-    torvelin::run();
+    ExitProcess(static_cast<UINT>(torvelin::run()));
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvelin::testing {
+namespace torvelin::test {
 
 inline constexpr char FULL_BAR_BYTE = '\xDD';
 
@@ -37,4 +37,4 @@ inline std::string bars(std::string_view grouped)
     return row;
 }
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

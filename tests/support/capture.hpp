@@ -4,18 +4,21 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace torvelin::testing {
+namespace torvelin::test {
 
 struct Capture {
-    std::string output;      // every byte the program wrote
-    std::size_t writes = 0;  // how many times it wrote
+    std::string output;               // every byte the program wrote
+    std::size_t writes = 0;           // how many times it wrote
+    std::vector<std::string> pieces;  // what it wrote each time
+    int exit_status = -1;             // what run() returned
 };
 
-// Sets the raw command tail that read_argument reads, for tests of single steps.
+// Sets the raw command tail that the next read_argument reads, for tests of single steps.
 void set_command_tail(std::string_view tail);
 
 // Runs the program with `tail` as the raw command tail on a console `width` columns wide.
 Capture run_program(std::string_view tail, std::size_t width = 80);
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

@@ -1,7 +1,4 @@
-// A platform for in-process runs: the tail comes from a string, output goes to a string, and
-// ending the program jumps back to the caller of run_program.
-#include <csetjmp>
-
+// A platform for in-process runs: the tail comes from a string, and output goes to a string.
 #include "capture.hpp"
 #include "platform.hpp"
 #include "program.hpp"
@@ -11,17 +8,11 @@ namespace {
 std::string_view tail;
 std::size_t tail_position = 0;
 std::size_t width = 80;
-torvelin::testing::Capture capture;
-std::jmp_buf program_end;
+torvelin::test::Capture capture;
 
 }  // namespace
 
 namespace torvelin::platform {
-
-void start_tail()
-{
-    tail_position = 0;
-}
 
 bool next_tail_byte(unsigned char& byte)
 {
@@ -40,34 +31,27 @@ std::size_t console_width()
 void write_bytes(std::string_view bytes)
 {
     capture.output.append(bytes);
+    capture.pieces.emplace_back(bytes);
     ++capture.writes;
-}
-
-// The program's objects are all trivially destructible, so leaving its frames by longjmp
-// skips nothing.
-void end_program()
-{
-    std::longjmp(program_end, 1);
 }
 
 }  // namespace torvelin::platform
 
-namespace torvelin::testing {
+namespace torvelin::test {
 
 void set_command_tail(std::string_view command_tail)
 {
     tail = command_tail;
+    tail_position = 0;
 }
 
 Capture run_program(std::string_view command_tail, std::size_t console_width)
 {
-    tail = command_tail;
+    set_command_tail(command_tail);
     width = console_width;
     capture = Capture{};
-    if (setjmp(program_end) == 0) {
-        torvelin::run();
-    }
+    capture.exit_status = torvelin::run();
     return capture;
 }
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

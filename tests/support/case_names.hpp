@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace torvelin::testing {
+namespace torvelin::test {
 
 // The name generator of a table whose rows carry a `name`: each case is Suite/name, found by
 // that name (ctest -R 97410) and left as it is when rows are added or moved.
@@ -17,4 +17,4 @@ struct NameOfRow {
     }
 };
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvelin::testing {
+namespace torvelin::test {
 
 inline const std::string CRLF = "\r\n";
 
@@ -30,4 +30,4 @@ inline const std::string USAGE_SCREEN =
 inline const std::string HIDDEN_NOTE_LINE =
     "     A Volvo saved my life early one Sunday morning in Tamrel, OR.";
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace torvelin::testing {
+namespace torvelin::test {
 
 // The bytes of golden file `name`; throws when there is none, so the test fails by name.
 inline std::string golden(const std::string& name)
@@ -18,4 +18,4 @@ inline std::string golden(const std::string& name)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

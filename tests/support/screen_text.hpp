@@ -9,30 +9,21 @@
 #include <string_view>
 #include <vector>
 
-namespace torvelin::testing {
+#include "support/glyphs.hpp"
+
+namespace torvelin::test {
 
 // One line of a screen in UTF-8, with each code page 437 glyph as its Unicode character and
 // any other byte that is not printable ASCII as \xHH.
 inline std::string readable(std::string_view line)
 {
-    static constexpr struct {
-        char cp437;
-        std::string_view utf8;
-    } GLYPHS[] = {{'\xDA', "\u250C"}, {'\xC4', "\u2500"}, {'\xBF', "\u2510"}, {'\xB3', "\u2502"},
-                  {'\xC0', "\u2514"}, {'\xD9', "\u2518"}, {'\xDD', "\u258C"}};
     std::string shown;
     for (const char byte : line) {
-        bool glyph = false;
-        for (const auto& g : GLYPHS) {
-            if (g.cp437 == byte) {
-                shown += g.utf8;
-                glyph = true;
-            }
-        }
-        const auto code = static_cast<unsigned char>(byte);
-        if (glyph) {
+        if (const TestGlyph* glyph = test_glyph_of(byte)) {
+            shown += glyph->utf8;
             continue;
         }
+        const auto code = static_cast<unsigned char>(byte);
         if (code >= 0x20 && code < 0x7F) {
             shown += byte;
         } else {
@@ -85,4 +76,4 @@ inline ::testing::AssertionResult same_screen(std::string_view actual, std::stri
     return failure;
 }
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
-namespace torvelin::testing {
+namespace torvelin::test {
 namespace {
 
 std::vector<char*> argv_of(const std::vector<std::string>& arguments)
@@ -69,6 +71,41 @@ int temporary_file()
     return fd;
 }
 
+// Fills a non-blocking pipe until it takes no more; returns how many bytes that took.
+std::size_t fill(int fd)
+{
+    const std::string block(4096, 'x');
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t put = ::write(fd, block.data(), block.size());
+        if (put > 0) {
+            filled += static_cast<std::size_t>(put);
+        } else if (put < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return filled;
+        }
+    }
+}
+
+// Reads a pipe to its end a little at a time, with a pause before each read.
+std::string read_slowly(int fd)
+{
+    std::string bytes;
+    char buffer[512];
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return bytes;
+        }
+    }
+}
+
 std::string rewind_and_read(int fd)
 {
     ::lseek(fd, 0, SEEK_SET);
@@ -85,18 +122,24 @@ Outcome run_binary(const std::vector<std::string>& arguments, Output output)
     const int errors = temporary_file();
     int out = -1;
     int pipe_ends[2] = {-1, -1};
+    std::size_t prefilled = 0;
     switch (output) {
     case Output::file:
         out = temporary_file();
         break;
     case Output::pipe:
     case Output::broken_pipe:
+    case Output::slow_nonblocking_pipe:
         if (::pipe(pipe_ends) != 0) {
             throw std::runtime_error("pipe failed");
         }
         if (output == Output::broken_pipe) {
             ::close(pipe_ends[0]);
             out = pipe_ends[1];
+        }
+        if (output == Output::slow_nonblocking_pipe) {
+            ::fcntl(pipe_ends[1], F_SETFL, ::fcntl(pipe_ends[1], F_GETFL) | O_NONBLOCK);
+            prefilled = fill(pipe_ends[1]);
         }
         break;
     case Output::dev_full:
@@ -113,7 +156,8 @@ Outcome run_binary(const std::vector<std::string>& arguments, Output output)
     if (child == 0) {
         // The default action for SIGPIPE, whatever the test runner chose for itself.
         ::signal(SIGPIPE, SIG_DFL);
-        const int target = output == Output::pipe ? pipe_ends[1] : out;
+        const int target =
+            output == Output::pipe || output == Output::slow_nonblocking_pipe ? pipe_ends[1] : out;
         if (target >= 0) {
             ::dup2(target, STDOUT_FILENO);
         } else {
@@ -128,6 +172,13 @@ Outcome run_binary(const std::vector<std::string>& arguments, Output output)
     if (output == Output::pipe) {
         ::close(pipe_ends[1]);
         run.output = read_all(pipe_ends[0]);
+        ::close(pipe_ends[0]);
+    }
+    if (output == Output::slow_nonblocking_pipe) {
+        ::close(pipe_ends[1]);
+        // Let the program meet the full pipe before the first byte is taken out.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        run.output = read_slowly(pipe_ends[0]).substr(prefilled);
         ::close(pipe_ends[0]);
     }
     wait_for(child, run);
@@ -168,4 +219,4 @@ Outcome run_on_terminal(const std::vector<std::string>& arguments, const Termina
     return run;
 }
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace torvelin::testing {
+namespace torvelin::test {
 
 // Where the program's standard output goes.
 enum class Output {
@@ -13,6 +13,9 @@ enum class Output {
     dev_full,     // /dev/full: every write fails with "No space left on device"
     closed,       // no standard output at all
     broken_pipe,  // a pipe whose reader has closed its end before the program starts
+    // A non-blocking pipe, as a parent that set O_NONBLOCK on the open file it shares leaves
+    // it: full when the program starts, then drained slowly, a little at a time.
+    slow_nonblocking_pipe,
 };
 
 struct Outcome {
@@ -34,4 +37,4 @@ struct Terminal {
 // passes them on untouched (no CR added to LF), so the bytes are the program's own.
 Outcome run_on_terminal(const std::vector<std::string>& arguments, const Terminal& terminal);
 
-}  // namespace torvelin::testing
+}  // namespace torvelin::test

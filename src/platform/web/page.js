@@ -11,13 +11,6 @@ const copyButton = document.getElementById("copy");
 
 let compiled = null;
 
-// Thrown by the module's end of the program: control comes back to the page.
-class ProgramEnd {
-  constructor(status) {
-    this.status = status;
-  }
-}
-
 // The command tail: one byte a character, as the Windows program reads its command line. A
 // character outside ASCII is one byte that no rule accepts.
 function tailOf(text) {
@@ -46,19 +39,10 @@ async function runProgram(text, columns) {
       write: (pointer, size) => {
         output += decoder.decode(new Uint8Array(memory.buffer, pointer, size));
       },
-      end: (status) => {
-        throw new ProgramEnd(status);
-      },
     },
   });
   memory = instance.exports.memory;
-  try {
-    instance.exports.run(columns);
-  } catch (error) {
-    if (!(error instanceof ProgramEnd)) {
-      throw error;
-    }
-  }
+  instance.exports.run(columns);
   return output;
 }
 
