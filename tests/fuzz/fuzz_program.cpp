@@ -1,5 +1,17 @@
-// libFuzzer target: arbitrary bytes as the command tail, the whole program run in-process, and
-// its output checked against properties that any correct run has.
+// libFuzzer target: the first byte picks the console width, the rest is the command tail; the
+// whole program runs in-process, and its output is checked against properties that any
+// correct run has.
+//
+// At 80 columns the screen is checked in full: the title box, then the usage screen exactly
+// when the text is no ZIP code in one of the three forms, else the result with its font
+// string, check digit and bars. At the input's width w (1 to 256) the fit rule is checked
+// against that screen:
+// - with every line end taken out, the output is the 80-column output with its line ends
+//   taken out: the rule only ever adds line ends, and never splits or drops a byte;
+// - a line longer than w came from one write: only a single piece too long for any line can
+//   stand past the right edge;
+// - a line end the rule added stands where the next piece would not have fitted;
+// - from 71 columns on, the output is the 80-column output: no line of it is longer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,10 +26,11 @@
 
 namespace {
 
-using torvelin::testing::CRLF;
-using torvelin::testing::HIDDEN_NOTE_LINE;
-using torvelin::testing::TITLE_BOX;
-using torvelin::testing::USAGE_SCREEN;
+using torvelin::test::Capture;
+using torvelin::test::CRLF;
+using torvelin::test::HIDDEN_NOTE_LINE;
+using torvelin::test::TITLE_BOX;
+using torvelin::test::USAGE_SCREEN;
 
 // POSTNET's digit code, 1 tall and 0 short, as published.
 constexpr std::string_view POSTNET[10] = {"11000", "00011", "00101", "00110", "01001",
@@ -132,13 +145,12 @@ void check_result(std::string_view screen, const std::string& argument, const st
         expected_top += POSTNET[c - '0'];
     }
     expected_top += "1";
-    const std::string top =
-        torvelin::testing::as_bits(lines[2].substr(lines[2].size() < 4 ? 0 : 4));
+    const std::string top = torvelin::test::as_bits(lines[2].substr(lines[2].size() < 4 ? 0 : 4));
     if (!lines[1].empty() || !lines[2].starts_with("    ") || lines[2].size() != 4 + bars ||
         top != expected_top) {
         fail("the top row shows the tall bars of POSTNET, 5n + 7 in all", out);
     }
-    if (lines[3] != "    " + std::string(bars, torvelin::testing::FULL_BAR_BYTE) ||
+    if (lines[3] != "    " + std::string(bars, torvelin::test::FULL_BAR_BYTE) ||
         !lines[4].empty()) {
         fail("the bottom row has 5n + 7 full bars", out);
     }
@@ -147,12 +159,81 @@ void check_result(std::string_view screen, const std::string& argument, const st
     }
 }
 
+std::string without_line_ends(std::string_view text)
+{
+    std::string joined;
+    while (!text.empty()) {
+        const std::size_t end = text.find(CRLF);
+        joined.append(text.substr(0, end));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + CRLF.size());
+    }
+    return joined;
+}
+
+// The fit rule at `width`, against the same run at 80 columns.
+void check_fit(const Capture& narrow, std::size_t width, const std::string& wide)
+{
+    const std::string& out = narrow.output;
+    if (width >= 71 && out != wide) {
+        fail("from 71 columns on, the screen is the 80-column one", out);
+    }
+    if (without_line_ends(out) != without_line_ends(wide)) {
+        fail("the fit rule adds line ends and changes nothing else", out);
+    }
+    // The writes' ends, as offsets into the output.
+    std::vector<std::size_t> write_ends;
+    std::size_t offset = 0;
+    for (const std::string& piece : narrow.pieces) {
+        offset += piece.size();
+        write_ends.push_back(offset);
+    }
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find(CRLF, start);
+        if (end == std::string::npos) {
+            fail("every line ends with CR LF", out);
+        }
+        if (end - start > width) {
+            for (const std::size_t write_end : write_ends) {
+                if (write_end > start && write_end < end) {
+                    fail("a line longer than the console is one piece", out);
+                }
+            }
+        }
+        start = end + CRLF.size();
+    }
+    // Each write is one piece: a line end the rule put first, the text, and write_line's
+    // line end. Only write_line of the empty text is a bare line end.
+    std::size_t column = 0;
+    for (const std::string& piece : narrow.pieces) {
+        std::string_view text = piece;
+        const bool moved = text.starts_with(CRLF) && text != CRLF;
+        if (moved) {
+            text.remove_prefix(CRLF.size());
+        }
+        if (text.ends_with(CRLF)) {
+            text.remove_suffix(CRLF.size());
+        }
+        const bool fits = column == 0 || (column + text.size() <= width && text.size() < 256);
+        if (moved == fits) {
+            fail("a line end comes before exactly the pieces that do not fit", out);
+        }
+        column = piece.ends_with(CRLF) ? 0 : (moved ? 0 : column) + text.size();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view tail(reinterpret_cast<const char*>(data), size);
-    const std::string output = torvelin::testing::run_program(tail).output;
+    const std::size_t width = size > 0 ? std::size_t{data[0]} + 1 : 80;
+    const std::string_view tail =
+        size > 0 ? std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
+    const std::string output = torvelin::test::run_program(tail).output;
+    check_fit(torvelin::test::run_program(tail, width), width, output);
 
     if (!std::string_view(output).starts_with(TITLE_BOX)) {
         fail("the output begins with the title box", output);
