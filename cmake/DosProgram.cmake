@@ -1,8 +1,8 @@
 # Makes an executable target a .COM program: DOS's 8.3 name, the start-up code that clears
 # .bss and calls start_program(), and the linker script that lays out the flat image.
-add_library(torvelin_dos_start OBJECT ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos_start.S)
+add_library(torvelin_dos_start OBJECT ${PROJECT_SOURCE_DIR}/src/platform/dos_start.S)
 
-set(TORVELIN_DOS_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos.ld)
+set(TORVELIN_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/src/platform/dos.ld)
 
 function(torvelin_dos_program target name)
     target_link_libraries(${target} PRIVATE torvelin_dos_start)

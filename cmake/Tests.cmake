@@ -1,7 +1,8 @@
-# The tests of the platform being built, when what they need is here. With TORVELIN_TESTS=ON a
-# missing tool stops configure; with AUTO the tests are left out and one message says why.
+# The tests of the platform being built, when what they need is here. Each platform's folder in
+# tests/ looks up its own tools: with TORVELIN_TESTS=ON a missing one stops configure, with AUTO
+# the tests are left out and one message says why.
 
-# Stops, or leaves the tests out, for want of `what`.
+# Stops, or leaves the folder's tests out, for want of `what`.
 macro(torvelin_tests_need_missing what)
     if(TORVELIN_TESTS STREQUAL "ON")
         message(FATAL_ERROR "The tests need ${what}. Install it, or configure with "
@@ -10,45 +11,6 @@ macro(torvelin_tests_need_missing what)
     message(STATUS "Tests left out: they need ${what} (-DTORVELIN_TESTS=ON requires them)")
     return()
 endmacro()
-
-if(TORVELIN_PLATFORM STREQUAL "linux" AND CMAKE_CROSSCOMPILING)
-    if(NOT TORVELIN_QEMU)
-        torvelin_tests_need_missing("qemu's user-mode emulation (Debian: qemu-user)")
-    endif()
-elseif(TORVELIN_PLATFORM STREQUAL "linux")
-    find_package(GTest QUIET)
-    if(NOT GTest_FOUND)
-        torvelin_tests_need_missing("GoogleTest (Debian: libgtest-dev)")
-    endif()
-elseif(TORVELIN_PLATFORM STREQUAL "dos")
-    find_program(TORVELIN_DOSBOX dosbox)
-    if(NOT TORVELIN_DOSBOX)
-        torvelin_tests_need_missing("DOSBox (Debian: dosbox)")
-    endif()
-elseif(TORVELIN_PLATFORM STREQUAL "windows")
-    find_program(TORVELIN_TMUX tmux)
-    if(NOT TORVELIN_WINE OR NOT TORVELIN_TMUX)
-        torvelin_tests_need_missing("wine and tmux (Debian: wine wine64 tmux)")
-    endif()
-elseif(TORVELIN_PLATFORM STREQUAL "web")
-    find_program(TORVELIN_CHROMIUM NAMES chromium chromium-browser)
-    find_program(TORVELIN_CHROMEDRIVER chromedriver)
-    # The Python that has Selenium: Debian's own, ahead of any other python3 on the PATH.
-    find_program(torvelin_debian_python python3 PATHS /usr/bin NO_DEFAULT_PATH)
-    find_program(torvelin_path_python python3)
-    set(TORVELIN_PYTHON "")
-    foreach(python IN ITEMS ${torvelin_debian_python} ${torvelin_path_python})
-        execute_process(COMMAND ${python} -c "import selenium"
-            RESULT_VARIABLE torvelin_no_selenium OUTPUT_QUIET ERROR_QUIET)
-        if(torvelin_no_selenium EQUAL 0 AND NOT TORVELIN_PYTHON)
-            set(TORVELIN_PYTHON ${python})
-        endif()
-    endforeach()
-    if(NOT TORVELIN_CHROMIUM OR NOT TORVELIN_CHROMEDRIVER OR NOT TORVELIN_PYTHON)
-        torvelin_tests_need_missing(
-            "Chromium, its driver and Selenium (Debian: chromium chromium-driver python3-selenium)")
-    endif()
-endif()
 
 enable_testing()
 if(TORVELIN_PLATFORM STREQUAL "linux" AND CMAKE_CROSSCOMPILING)

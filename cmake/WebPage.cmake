@@ -2,7 +2,7 @@
 # self-contained HTML file.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(TORVELIN_WEB_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web)
+set(TORVELIN_WEB_SOURCES ${PROJECT_SOURCE_DIR}/src/platform/web)
 
 function(torvelin_web_page target output)
     add_custom_command(OUTPUT ${output}

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux program (release, and with the sanitizers), the fuzz
 # target's seeds, the aarch64 program under qemu, the MS-DOS program in DOSBox, the Windows
-# program under wine and the web page in Chromium. The tests are required in every build.
+# program under wine and the web page in Chromium. Each preset inherits `developer`: warnings
+# are errors and every test is required.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for preset in release sanitize fuzz linux-aarch64 dos windows web; do
+for preset in check sanitize fuzz linux-aarch64 dos windows web; do
     echo "=== $preset"
-    cmake --preset "$preset" -DTORVELIN_TESTS=ON >/dev/null
     cmake --workflow --preset "$preset"
 done
