@@ -5,11 +5,21 @@
 # CHECK --name VALUE ...: it sets `check` and one variable per option (--work DIR sets
 # work=DIR).
 
+# The options any of the checks takes; any other name is a mistake in the caller.
+readonly KNOWN_OPTIONS=" work program linux golden helpers dosbox wine tmux launcher qemu "
+
 check=$1
 shift
 while [ $# -gt 0 ]; do
     case $1 in
-    --[a-z]*) printf -v "${1#--}" '%s' "$2" ;;
+    --[a-z]*)
+        if [[ $KNOWN_OPTIONS != *" ${1#--} "* ]]; then
+            echo "unknown option $1" >&2
+            exit 2
+        fi
+        [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; }
+        printf -v "${1#--}" '%s' "$2"
+        ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
@@ -18,47 +28,16 @@ done
 # How a failure is counted and reported, and how a file is compared.
 source "$(dirname "${BASH_SOURCE[0]}")/failures.sh"
 
-# Command tails that the MS-DOS and Windows builds are run on and compared with the Linux
-# program, written as printf escapes: all that follows the program name on the command line,
-# the blank that separates it included. The Linux program gets the same text, less that
-# blank, as its one word.
-readonly TAILS=(
-    ''
-    ' ?'
-    ' 12345'
-    '    12345'
-    ' 12345 '
-    ' 1234'
-    ' 123456789'
-    ' 12345-6789'
-    ' 12345 6789'
-    ' 1234-56789'
-    ' 1-345-6789'
-    ' 12345-6-89'
-    ' 12345-678'
-    ' 12345-67890'
-    ' 12345-6789 0'
-    ' 12345-6789 00'
-    ' 12345-6789-00'
-    ' 12345-678 900'
-    ' 12345-6789\t00'
-    ' 12345-6789  00'
-    ' 12345-6789 0-'
-    ' abcde'
-    ' 00000'
-    ' 99999-9999 99'
-    ' 97410'
-    '   97410'
-    ' 97410-0000'
-    ' 97410-1234'
-    ' 1234/'
-    ' 1234:'
-    ' 1234A'
-    ' 12345-6789 0a'
-    ' \t12345'
-    ' 1234\xdd'
-    ' 123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123'
-)
+# The command tails, from their data file (tests/command_tails.txt).
+readonly TAILS_FILE="$(dirname "${BASH_SOURCE[0]}")/command_tails.txt"
+TAILS=()
+while IFS= read -r line; do
+    case $line in
+    "#"* | "") ;;
+    *) line=${line#\'}; TAILS+=("${line%\'}") ;;
+    esac
+done <"$TAILS_FILE"
+readonly TAILS
 
 # Runs the program under test on every command tail, through `RUN TAIL OUTPUT-FILE`, and
 # compares its output and exit status with the Linux program's: compare_tails RUN. The files

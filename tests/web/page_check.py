@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Opens the built web page in headless Chromium and checks what it shows.
 
-usage: page_check.py CHECK --page torvelin.html --linux TORVELIN --tails cross_check.sh
+usage: page_check.py CHECK --page torvelin.html --linux TORVELIN --tails command_tails.txt
                      --golden DIR --chromium CHROMIUM --chromedriver CHROMEDRIVER
 
 CHECK is one of: command_tails, typed_and_enter, shared_link, narrow_window, no_requests.
@@ -46,12 +46,18 @@ def linux_screen(linux, tail):
     return as_page_text(run.stdout)
 
 
-def command_tails(tails_script):
-    """The command tails of the MS-DOS and Windows checks, as bytes."""
-    listing = subprocess.run(
-        ["bash", "-c", 'source "$0" list; for t in "${TAILS[@]}"; do printf "%b\\0" "$t"; done',
-         tails_script], stdout=subprocess.PIPE, check=True).stdout
-    return listing.split(b"\0")[:-1]
+def command_tails(tails_file):
+    """The command tails that every cross check runs, as bytes: one a line between single
+    quotes, written as printf escapes."""
+    tails = []
+    with open(tails_file, encoding="ascii") as file:
+        for line in file:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                escaped = line[1:-1]
+                tails.append(subprocess.run(["printf", "%b", escaped], stdout=subprocess.PIPE,
+                                            check=True).stdout)
+    return tails
 
 
 def free_port():
