@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
-# The standalone program's hardening, read from the ELF file: hardening-check cannot judge a
-# statically linked program, so each property is checked directly.
+# The standalone program's hardening, read from the file: hardening-check cannot judge a
+# statically linked program, so each property is checked directly, and the program's own
+# code, not the C library linked into it, must carry it.
 #
 # usage: static_hardening.sh PROGRAM
+#
+# What holds, and is checked here:
+# - static-pie: position-independent, no dynamic loader, no shared library; RELRO, BIND_NOW
+#   and a non-executable stack;
+# - the stack protector: the program's own functions (those of torvelin:: and main) call
+#   __stack_chk_fail. The static C library holds that function whether or not the program
+#   was built with the protector, so its mere presence proves nothing;
+# - x86_64: the program's own functions start with endbr64 (built with -fcf-protection; local
+#   functions whose address is never taken need none), but
+#   the file carries no IBT or SHSTK property, because Debian 12's static C library has none
+#   and the linker keeps a mark only when every object has it; so Linux does not enforce
+#   control-flow protection for this program;
+# - aarch64: the program's own functions sign their return address (paciasp, built with
+#   -mbranch-protection=standard), but the file carries no BTI property, for the same reason.
 set -euo pipefail
 export LC_ALL=C
 program=$1
@@ -11,7 +26,13 @@ source "$(dirname "$0")/failures.sh"
 header=$(readelf -hW "$program")
 segments=$(readelf -lW "$program")
 dynamic=$(readelf -dW "$program")
-symbols=$(readelf -sW "$program")
+notes=$(readelf -nW "$program")
+
+case $(grep -o 'Machine: *.*' <<<"$header") in
+*X86-64*) machine=x86_64 objdump=objdump ;;
+*AArch64*) machine=aarch64 objdump=aarch64-linux-gnu-objdump ;;
+*) echo "unknown machine: $header" >&2; exit 2 ;;
+esac
 
 grep -q 'Type: *DYN' <<<"$header" || fail "ELF type is not DYN (position-independent)"
 # A static-pie program has no interpreter and no shared library, yet relocates itself.
@@ -20,7 +41,46 @@ grep -q '(NEEDED)' <<<"$dynamic" && fail "it needs a shared library: not statica
 grep -q 'GNU_RELRO' <<<"$segments" || fail "no GNU_RELRO segment"
 grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "no BIND_NOW"
 grep -Eq 'GNU_STACK.* RW  ' <<<"$segments" || fail "the stack is executable or unmarked"
-grep -q '__stack_chk_fail' <<<"$symbols" || fail "no __stack_chk_fail: stack protector missing"
 
-echo "static-pie, RELRO, BIND_NOW, non-executable stack, stack protector:"
+# The program's own functions, each as "NAME<TAB>FIRST INSTRUCTION<TAB>CALLS STACK CHECK".
+own=$("$objdump" -d --no-show-raw-insn -C "$program" | awk '
+    function flush() { if (name != "") print name "\t" first "\t" checked }
+    /^[0-9a-f]+ <.*>:$/ {
+        flush()
+        name = substr($0, index($0, "<") + 1); sub(/>:$/, "", name)
+        first = ""; checked = "no"
+        if (name !~ /^torvelin::/ && name !~ /^void torvelin::/ && name != "main") name = ""
+        next
+    }
+    name != "" && first == "" && /^ *[0-9a-f]+:/ { first = $2 }
+    name != "" && /<__stack_chk_fail>/ { checked = "yes" }
+    END { flush() }')
+[ -n "$own" ] || fail "none of the program's own functions found: is it stripped?"
+callers=$(awk -F '\t' '$3 == "yes" { print $1 }' <<<"$own")
+[ -n "$callers" ] ||
+    fail "none of the program's own functions calls __stack_chk_fail: stack protector missing"
+
+case $machine in
+x86_64)
+    # A function that cannot be reached through a pointer (a local one whose address is never
+    # taken) needs no landing mark, and the compiler leaves it out.
+    unmarked=$(awk -F '\t' '$2 != "endbr64" && $1 !~ /anonymous namespace/ { print $1 }' <<<"$own")
+    [ -z "$unmarked" ] || fail "functions that do not start with endbr64: $unmarked"
+    grep -Eq 'x86 feature: .*(IBT|SHSTK)' <<<"$notes" &&
+        fail "the file now carries IBT or SHSTK: the README and this check need updating"
+    cf="endbr64 in every own function but local ones, no IBT/SHSTK property (not enforced)"
+    ;;
+aarch64)
+    unsigned=$(awk -F '\t' '$2 != "paciasp" && $2 != "bti" { print $1 }' <<<"$own")
+    signing=$(awk -F '\t' '$2 == "paciasp"' <<<"$own")
+    [ -n "$signing" ] || fail "no own function signs its return address (paciasp)"
+    grep -q 'AArch64 feature: .*BTI' <<<"$notes" &&
+        fail "the file now carries BTI: the README and this check need updating"
+    cf="paciasp in $(wc -l <<<"$signing") of $(wc -l <<<"$own") own functions, no BTI property"
+    [ -z "$unsigned" ] || cf="$cf (leaf functions need no signing)"
+    ;;
+esac
+
+echo "static-pie, RELRO, BIND_NOW, non-executable stack;"
+echo "stack protector in $(grep -c . <<<"$callers" || true) own functions; $cf"
 finish
