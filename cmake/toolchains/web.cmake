@@ -15,5 +15,7 @@ set(CMAKE_RANLIB ${TORVELIN_LLVM_RANLIB} CACHE FILEPATH "The archive indexer" FO
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(CMAKE_CXX_FLAGS_INIT "-ffreestanding -fno-exceptions -fno-rtti -fvisibility=hidden")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -fuse-ld=lld -Wl,--no-entry -Wl,--gc-sections \
+# --stack-first puts the stack below the data, at the bottom of memory, so that a stack that
+# grows too far runs off the bottom of memory and traps instead of overwriting the data.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -fuse-ld=lld -Wl,--no-entry -Wl,--gc-sections -Wl,--stack-first \
 -Wl,--strip-all")
