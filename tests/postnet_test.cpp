@@ -41,6 +41,19 @@ TEST(BarPatterns, FollowThePostnetWeights)
     EXPECT_EQ(top_row_glyph('0'), ' ');
 }
 
+// The check behind the table's static_assert refuses a pattern that is not five bars with two
+// of them tall, so that a mistyped entry cannot build.
+TEST(BarPatterns, CheckRefusesAnythingButFiveBarsTwoTall)
+{
+    EXPECT_TRUE(detail::all_postnet_patterns());
+    EXPECT_TRUE(detail::is_postnet_pattern("10001"));
+    EXPECT_FALSE(detail::is_postnet_pattern("1000"));    // four bars
+    EXPECT_FALSE(detail::is_postnet_pattern("100010"));  // six bars
+    EXPECT_FALSE(detail::is_postnet_pattern("11100"));   // three tall
+    EXPECT_FALSE(detail::is_postnet_pattern("10000"));   // one tall
+    EXPECT_FALSE(detail::is_postnet_pattern("1000x"));   // not a bar
+}
+
 struct PreviewCase {
     std::string name;
     std::string digits;

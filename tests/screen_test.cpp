@@ -174,6 +174,20 @@ TEST(FitRule, EndsTheLineBeforeATextThatDoesNotFit)
     }
 }
 
+// No text the program writes is this long, but the operations take any text: one of 256
+// bytes or more is never joined to an open line, even on a console wide enough for it, and
+// goes out whole, in several writes.
+TEST(FitRule, StartsALineForAVeryLongTextAndWritesAllOfIt)
+{
+    const std::string long_text(300, 'x');
+    const test::Capture capture = test::run_console(1000, [&] {
+        console::write_text("ab");
+        console::write_line(long_text);
+    });
+    EXPECT_EQ(capture.output, "ab" + CRLF + long_text + CRLF);
+    EXPECT_EQ(capture.writes, 3U);  // "ab", then 256 bytes, then the rest
+}
+
 TEST(FitRule, At40ColumnsEndsTheFirstResultLineBeforeTheFontName)
 {
     const std::string expected = TITLE_BOX + "   For 12345 set  s123455" + CRLF +

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform.hpp"
@@ -36,7 +37,8 @@ std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
     const auto message = torvelin::platform::write_error_message(std::strerror(error), "\n");
     [[maybe_unused]] const ssize_t ignored =
         ::write(STDERR_FILENO, message.view().data(), message.size());
-    _exit(1);
+    // The program uses no stdio, so exit flushes nothing that could write to standard output.
+    std::exit(1);
 }
 
 // Waits until standard output takes bytes again. Its open file can be non-blocking, set so

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,8 @@ void set_command_tail(std::string_view tail);
 
 // Runs the program with `tail` as the raw command tail on a console `width` columns wide.
 Capture run_program(std::string_view tail, std::size_t width = 80);
+
+// Starts the console at `width` columns, runs `writes` and captures what they wrote.
+Capture run_console(std::size_t width, const std::function<void()>& writes);
 
 }  // namespace torvelin::test

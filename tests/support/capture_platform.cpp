@@ -1,5 +1,6 @@
 // A platform for in-process runs: the tail comes from a string, and output goes to a string.
 #include "capture.hpp"
+#include "console/console.hpp"
 #include "platform.hpp"
 #include "program.hpp"
 
@@ -51,6 +52,14 @@ Capture run_program(std::string_view command_tail, std::size_t console_width)
     width = console_width;
     capture = Capture{};
     capture.exit_status = torvelin::run();
+    return capture;
+}
+
+Capture run_console(std::size_t console_width, const std::function<void()>& writes)
+{
+    capture = Capture{};
+    console::start(console_width);
+    writes();
     return capture;
 }
 

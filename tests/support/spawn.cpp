@@ -195,7 +195,11 @@ Outcome run_on_terminal(const std::vector<std::string>& arguments, const Termina
 {
     std::vector<char*> argv = argv_of(arguments);
     const std::string locale = "LC_ALL=" + terminal.locale;
-    char* envp[] = {const_cast<char*>(locale.c_str()), nullptr};
+    // Nothing else of the test's environment, but where a coverage build's profiles go.
+    const char* profile = std::getenv("LLVM_PROFILE_FILE");
+    const std::string profile_file = "LLVM_PROFILE_FILE=" + std::string(profile ? profile : "");
+    char* envp[] = {const_cast<char*>(locale.c_str()),
+                    profile ? const_cast<char*>(profile_file.c_str()) : nullptr, nullptr};
 
     termios modes{};
     ::cfmakeraw(&modes);
