@@ -24,7 +24,16 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 # Debian 12's own C start files lack the control-flow marks, so that one check cannot pass.
-hardening-check --nocfprotection "$root/usr/bin/torvelin"
+# The program's one fortifiable call is poll, on a one-element array of one descriptor: glibc's
+# fortified poll proves that safe while compiling and calls plain poll, which hardening-check
+# then lists as unprotected. So every other property must hold, and poll alone may be listed.
+hardening-check --nocfprotection --nofortify "$root/usr/bin/torvelin"
+unprotected=$(hardening-check --verbose --nocfprotection "$root/usr/bin/torvelin" |
+    sed -n 's/^\tunprotected: //p' | sort -u | tr '\n' ' ')
+if [ -n "$unprotected" ] && [ "$unprotected" != "poll " ]; then
+    echo "FAIL: unprotected fortifiable functions: $unprotected"
+    exit 1
+fi
 
 echo "--- install, run, purge"
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$(realpath "$deb")"
