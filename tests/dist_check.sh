@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the release files that tools/dist made: the checksums, exactly the listed files in
-# each archive, DOS names and texts in the FreeDOS package, CR LF in the Windows texts, and
-# the standalone programs' screens.
+# each archive, DOS names and texts in the FreeDOS package, CR LF and plain text in the Windows
+# guide, the font in every desktop archive, and the standalone programs' screens.
 #
 # usage: tests/dist_check.sh DIST-DIR
 set -euo pipefail
@@ -31,7 +31,8 @@ expect_crlf() {
 (cd "$dist" && sha256sum -c --strict SHA256SUMS) || fail "the checksums do not match"
 expect_list "SHA256SUMS" "$(cut -c 67- "$dist/SHA256SUMS")" "$(
     printf '%s\n' "$name-freedos.zip" "$name-linux-aarch64.tar.xz" "$name-linux-x86_64.tar.xz" \
-        "$name-windows-x86_64.zip" "$name.tar.xz" "torvelin_${name#torvelin-}_amd64.deb")"
+        "$name-windows-x86_64.zip" "$name.tar.xz" "fonts-torvelin_${name#torvelin-}_all.deb" \
+        "torvelin_${name#torvelin-}_amd64.deb" | sort)"
 
 expect_list "the source" "$(tar -tJf "$dist/$name.tar.xz" | sort)" \
     "$(git -C "$top" ls-files | sed "s|^|$name/|" | sort -u | cat - <(
@@ -43,7 +44,8 @@ expect_list "the source" "$(tar -tJf "$dist/$name.tar.xz" | sort)" \
 for arch in x86_64 aarch64; do
     tarball=$dist/$name-linux-$arch.tar.xz
     expect_list "the $arch tarball" "$(tar -tJf "$tarball")" "$(
-        printf '%s\n' "$name/" "$name/LICENSE" "$name/README.md" "$name/torvelin" "$name/torvelin.1")"
+        printf '%s\n' "$name/" "$name/LICENSE" "$name/README.md" "$name/TorvelinPOSTNET.ttf" \
+            "$name/torvelin" "$name/torvelin.1")"
     mkdir -p "$work/$arch"
     tar -xJf "$tarball" -C "$work/$arch"
     runner=()
@@ -54,10 +56,30 @@ done
 
 unzip -Z1 "$dist/$name-windows-x86_64.zip" >"$work/windows.list"
 expect_list "the Windows zip" "$(cat "$work/windows.list")" \
-    "$(printf '%s\n' LICENSE.txt README.txt torvelin.exe)"
+    "$(printf '%s\n' LICENSE.txt README.txt TorvelinPOSTNET.ttf torvelin.exe)"
 unzip -q "$dist/$name-windows-x86_64.zip" -d "$work/windows"
 expect_crlf "$work/windows/README.txt" README.txt
 expect_crlf "$work/windows/LICENSE.txt" LICENSE.txt
+# The Windows guide is plain text for Windows users: no Markdown, nothing about apt or building,
+# and what a user needs, the untested PowerShell line said to be untested.
+guide=$(tr -d '\r' <"$work/windows/README.txt")
+grep -Eq '^#|```|\*\*|\]\(' <<<"$guide" && fail "README.txt holds Markdown"
+grep -Eiq 'apt|cmake|debian|build' <<<"$guide" && fail "README.txt talks of apt or building"
+for topic in 'Command Prompt' PowerShell 'Install' '12 pt' 'has not been tested' 'MIT'; do
+    grep -q "$topic" <<<"$guide" || fail "README.txt does not cover: $topic"
+done
+LC_ALL=C grep -q $'[\x80-\xff]' "$work/windows/README.txt" && fail "README.txt is not plain text"
+# The same font in every archive and in the font package.
+font_deb=$dist/fonts-torvelin_${name#torvelin-}_all.deb
+dpkg-deb -x "$font_deb" "$work/font-deb"
+for font in "$work/x86_64/$name/TorvelinPOSTNET.ttf" "$work/aarch64/$name/TorvelinPOSTNET.ttf" \
+    "$work/windows/TorvelinPOSTNET.ttf" \
+    "$work/font-deb/usr/share/fonts/truetype/torvelin/TorvelinPOSTNET.ttf"; do
+    /usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont
+name = TTFont(sys.argv[1])["name"].getDebugName(4)
+sys.exit(0 if name == "Torvelin POSTNET Regular" else "font named %r" % name)' "$font" ||
+        fail "$font is not Torvelin POSTNET"
+done
 
 freedos=$dist/$name-freedos.zip
 expect_list "the FreeDOS zip" "$(unzip -Z1 "$freedos")" "$(printf '%s\n' \
