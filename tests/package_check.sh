@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a distribution and a user meet it: lintian finds no error or
-# warning, the program is hardened, and it installs, runs, has its manual page and purges
-# without leaving a file behind. Installs for real, so it runs as root (CI does).
+# Checks the Debian packages, torvelin and fonts-torvelin, as a distribution and a user meet
+# them: lintian finds no error or warning, the program is hardened, and both install, the
+# program runs and has its manual page, fontconfig finds the font, and both purge without
+# leaving a file behind. Installs for real, so it runs as root (CI does).
 #
 # usage: tests/package_check.sh DIR   (DIR holds the .deb and .changes from tools/build-deb)
 set -euo pipefail
 dir=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(ls "$dir"/torvelin_*_amd64.deb)
+font_deb=$(ls "$dir"/fonts-torvelin_*_all.deb)
 changes=$(ls "$dir"/torvelin_*_amd64.changes)
 
 echo "--- lintian"
@@ -18,6 +20,15 @@ dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
 dpkg-deb -f "$deb" Depends | grep -Eqx 'libc6 \([^)]*\)' ||
     { echo "FAIL: the package depends on more than the C library"; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -qx 'fonts-torvelin' ||
+    { echo "FAIL: torvelin does not recommend fonts-torvelin"; exit 1; }
+dpkg-deb -I "$font_deb"
+dpkg-deb -c "$font_deb"
+[ "$(dpkg-deb -f "$font_deb" Architecture Multi-Arch Section | tr '\n' ' ')" = \
+    "Architecture: all Multi-Arch: foreign Section: fonts " ] ||
+    { echo "FAIL: fonts-torvelin is not an all-architecture, foreign font package"; exit 1; }
+dpkg-deb -c "$font_deb" | grep -q ' \./usr/share/fonts/truetype/torvelin/TorvelinPOSTNET\.ttf$' ||
+    { echo "FAIL: fonts-torvelin does not hold the font"; exit 1; }
 
 echo "--- hardening"
 root=$(mktemp -d)
@@ -28,7 +39,7 @@ dpkg -x "$deb" "$root"
 # fortified poll proves that safe while compiling and calls plain poll, which hardening-check
 # then lists as unprotected. So every other property must hold, and poll alone may be listed.
 hardening-check --nocfprotection --nofortify "$root/usr/bin/torvelin"
-unprotected=$(hardening-check --verbose --nocfprotection "$root/usr/bin/torvelin" |
+unprotected=$({ hardening-check --verbose --nocfprotection "$root/usr/bin/torvelin" || true; } |
     sed -n 's/^\tunprotected: //p' | sort -u | tr '\n' ' ')
 if [ -n "$unprotected" ] && [ "$unprotected" != "poll " ]; then
     echo "FAIL: unprotected fortifiable functions: $unprotected"
@@ -36,11 +47,14 @@ if [ -n "$unprotected" ] && [ "$unprotected" != "poll " ]; then
 fi
 
 echo "--- install, run, purge"
-DEBIAN_FRONTEND=noninteractive apt-get install -y "$(realpath "$deb")"
+DEBIAN_FRONTEND=noninteractive apt-get install -y "$(realpath "$deb")" "$(realpath "$font_deb")"
 torvelin 12345-6789 | cmp - "$top/tests/golden/result_12345-6789.out"
 man -w torvelin
-files=$(dpkg -L torvelin)
-DEBIAN_FRONTEND=noninteractive apt-get purge -y torvelin
+# fontconfig's own trigger has registered the font: no maintainer script of ours does it.
+fc-list | grep -F 'Torvelin POSTNET' ||
+    { echo "FAIL: fontconfig does not find Torvelin POSTNET"; exit 1; }
+files=$(dpkg -L torvelin fonts-torvelin)
+DEBIAN_FRONTEND=noninteractive apt-get purge -y torvelin fonts-torvelin
 left=0
 while read -r path; do
     if [ -e "$path" ] && [ ! -d "$path" ]; then
@@ -48,6 +62,11 @@ while read -r path; do
         left=1
     fi
 done <<<"$files"
-[ -e /usr/share/doc/torvelin ] && { echo "FAIL: /usr/share/doc/torvelin is left"; left=1; }
+for folder in /usr/share/doc/torvelin /usr/share/doc/fonts-torvelin \
+    /usr/share/fonts/truetype/torvelin; do
+    [ -e "$folder" ] && { echo "FAIL: $folder is left"; left=1; }
+done
+fc-list | grep -F 'Torvelin POSTNET' && { echo "FAIL: fontconfig still lists the font"; left=1; }
 [ "$left" = 0 ]
-echo "package: $(basename "$deb") passes lintian, installs, runs and purges cleanly"
+echo "packages: $(basename "$deb") and $(basename "$font_deb") pass lintian, install, run," \
+    "and purge cleanly"
