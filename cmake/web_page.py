@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the web page: one HTML file that holds its style, its script and the WebAssembly
-module (as base64), with a Content-Security-Policy that allows exactly that script and style.
+"""Writes the web page: one HTML file that holds its style (with the font, as base64), its
+script and the WebAssembly module (as base64), with a Content-Security-Policy that allows
+exactly that script and style.
 
-usage: web_page.py PAGE.html PAGE.css PAGE.js MODULE.wasm OUTPUT.html
+usage: web_page.py PAGE.html PAGE.css PAGE.js MODULE.wasm FONT.ttf OUTPUT.html
 """
 import base64
 import hashlib
@@ -13,11 +14,13 @@ def csp_hash(text):
     return base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
 
 
-def main(page, style, script, module, output):
+def main(page, style, script, module, font, output):
     with open(module, "rb") as file:
         module_base64 = base64.b64encode(file.read()).decode("ascii")
+    with open(font, "rb") as file:
+        font_base64 = base64.b64encode(file.read()).decode("ascii")
     with open(style, encoding="utf-8") as file:
-        style_text = file.read()
+        style_text = file.read().replace("@FONT@", font_base64)
     with open(script, encoding="utf-8") as file:
         script_text = file.read().replace("@MODULE@", module_base64)
     with open(page, encoding="utf-8") as file:
@@ -31,6 +34,6 @@ def main(page, style, script, module, output):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -76,6 +76,32 @@ enum class Refusal {
     not_a_digit,
 };
 
+// The refusal's name in the code, for callers that tell a person why in words of their own.
+[[nodiscard]] constexpr std::string_view refusal_name(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::none:
+        return "none";
+    case Refusal::no_text:
+        return "no_text";
+    case Refusal::question_mark:
+        return "question_mark";
+    case Refusal::wrong_length:
+        return "wrong_length";
+    case Refusal::trailing_blanks:
+        return "trailing_blanks";
+    case Refusal::no_blank_at_11:
+        return "no_blank_at_11";
+    case Refusal::no_hyphen_at_6:
+        return "no_hyphen_at_6";
+    case Refusal::hyphen_before_6:
+        return "hyphen_before_6";
+    case Refusal::not_a_digit:
+        return "not_a_digit";
+    }
+    return "unknown";
+}
+
 // What the acceptance test found. `position` names the character the rule is about, counted
 // from 1 in the argument text (after the skipped leading blanks): the blank or tab that starts
 // the trailing ones, position 11, position 6, the early hyphen or the character that is not a

@@ -45,4 +45,13 @@ Encoding encode_digits(const DigitString& digits)
     return encoding;
 }
 
+FontString font_string_of(const DigitString& digits, const Encoding& encoding)
+{
+    FontString font_string("s");
+    font_string.append(digits.view());
+    font_string.push_back(static_cast<char>('0' + encoding.check_digit));
+    font_string.push_back('s');
+    return font_string;
+}
+
 }  // namespace torvelin

@@ -35,4 +35,9 @@ struct Encoding {
 // digit and both rows of the preview, finished.
 [[nodiscard]] Encoding encode_digits(const DigitString& digits);
 
+// The font string: the letter s (a frame bar in the font), the digits, the check digit and the
+// letter s, with nothing between them.
+using FontString = Text<1 + MOST_DIGITS + 1 + 1>;
+[[nodiscard]] FontString font_string_of(const DigitString& digits, const Encoding& encoding);
+
 }  // namespace torvelin

@@ -59,8 +59,9 @@ struct PreviewCase {
     std::string digits;
     int digit_sum;
     int check_digit;
-    std::string top_bits;  // the top row, 1 tall and 0 short, in groups, both frame bars
-    std::string why;       // where the expectation comes from
+    std::string top_bits;     // the top row, 1 tall and 0 short, in groups, both frame bars
+    std::string font_string;  // what to set in the font
+    std::string why;          // where the expectation comes from
 };
 
 class PreviewTest : public ::testing::TestWithParam<PreviewCase> {};
@@ -76,6 +77,7 @@ TEST_P(PreviewTest, HoldsEveryBarOfTheCode)
     EXPECT_EQ(as_bits(encoding.preview.top_row.view()), ungrouped(c.top_bits));
     EXPECT_EQ(encoding.preview.top_row.size(), 5 * n + 7);
     EXPECT_EQ(as_bits(encoding.preview.bottom_row.view()), std::string(5 * n + 7, '1'));
+    EXPECT_EQ(font_string_of(DigitString(c.digits), encoding).view(), c.font_string);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,24 +88,28 @@ INSTANTIATE_TEST_SUITE_P(
                     .digit_sum = 15,
                     .check_digit = 5,
                     .top_bits = "1 00011 00101 00110 01001 01010 01010 1",
+                    .font_string = "s123455s",
                     .why = "the worked example"},
         PreviewCase{.name = "all_zeros",
                     .digits = "00000",
                     .digit_sum = 0,
                     .check_digit = 0,
                     .top_bits = "1 11000 11000 11000 11000 11000 11000 1",
+                    .font_string = "s000000s",
                     .why = "a digit sum of 0 gives 0, not 10"},
         PreviewCase{.name = "digits_97410",
                     .digits = "97410",
                     .digit_sum = 21,
                     .check_digit = 9,
                     .top_bits = "1 10100 10001 01001 00011 11000 10100 1",
+                    .font_string = "s974109s",
                     .why = "every bar pattern but 2, 3, 5, 6 and 8"},
         PreviewCase{.name = "digits_123456789",
                     .digits = "123456789",
                     .digit_sum = 45,
                     .check_digit = 5,
                     .top_bits = "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1",
+                    .font_string = "s1234567895s",
                     .why = "ZIP+4: 52 bars"},
         PreviewCase{
             .name = "all_nines",
@@ -112,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
             .check_digit = 1,
             .top_bits =
                 "1 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 10100 00011 1",
+            .font_string = "s999999999991s",
             .why = "the largest digit sum, and the widest rows: 62 bars"}),
     test::NameOfRow());
 

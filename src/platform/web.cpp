@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "argument.hpp"
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
+#include "postnet.hpp"
 #include "program.hpp"
 
 // What the page supplies (the "page" imports of the module).
@@ -22,6 +24,11 @@ namespace {
 
 std::uint32_t tail_position = 0;
 std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
+
+// What examine() found in the last text it read.
+torvelin::Acceptance last_acceptance;
+std::size_t last_length = 0;
+torvelin::FontString last_font_string;
 
 }  // namespace
 
@@ -58,4 +65,49 @@ extern "C" __attribute__((export_name("run"))) int run_program(std::uint32_t col
     width = columns > 0 ? columns : 1;
     tail_position = 0;
     return torvelin::run();
+}
+
+// For the page's own display: the command tail examined as the program reads it, with nothing
+// written. The page reads what it found through the exports below; one instance examines any
+// number of texts, each a fresh tail.
+extern "C" __attribute__((export_name("examine"))) void examine()
+{
+    tail_position = 0;
+    const torvelin::ArgumentText argument = torvelin::read_argument();
+    last_acceptance = torvelin::argument_is_acceptable(argument);
+    last_length = argument.length();
+    last_font_string = {};
+    if (last_acceptance) {
+        const torvelin::DigitString digits = torvelin::normalise_zip(argument);
+        last_font_string = torvelin::font_string_of(digits, torvelin::encode_digits(digits));
+    }
+}
+
+// The rule the text broke, by its name ("none" for a ZIP code), and where: the character's
+// position in the argument text, from 1, or 0 for the text as a whole.
+extern "C" __attribute__((export_name("refusal"))) const char* refusal()
+{
+    return torvelin::refusal_name(last_acceptance.refusal).data();
+}
+extern "C" __attribute__((export_name("refusal_length"))) std::size_t refusal_length()
+{
+    return torvelin::refusal_name(last_acceptance.refusal).size();
+}
+extern "C" __attribute__((export_name("position"))) std::size_t position()
+{
+    return last_acceptance.position;
+}
+// The argument text's length, in characters: what the length rule counts.
+extern "C" __attribute__((export_name("length"))) std::size_t length()
+{
+    return last_length;
+}
+// The font string of a ZIP code; empty for a refused text.
+extern "C" __attribute__((export_name("font_string"))) const char* font_string()
+{
+    return last_font_string.view().data();
+}
+extern "C" __attribute__((export_name("font_string_length"))) std::size_t font_string_length()
+{
+    return last_font_string.size();
 }

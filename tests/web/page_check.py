@@ -4,11 +4,14 @@
 usage: page_check.py CHECK --page torvelin.html --linux TORVELIN --tails command_tails.txt
                      --golden DIR --chromium CHROMIUM --chromedriver CHROMEDRIVER
 
-CHECK is one of: command_tails, typed_and_enter, shared_link, narrow_window, no_requests.
+CHECK is one of: command_tails, typed_and_enter, shared_link, narrow_window, no_requests,
+phone_widths, reasons, print, batch, address, order, layout, accessibility; or bench, a
+report of the batch's speed that no test gates.
 The page's screen must be, byte for byte, the Linux program's redirected output with each
 code page 437 byte shown as its Unicode character and CR LF as a new line.
 """
 import argparse
+import base64
 import json
 import os
 import pathlib
@@ -22,6 +25,9 @@ from selenium import webdriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "font"))
+import bar_reader  # noqa: E402
 
 failures = []
 
@@ -112,7 +118,11 @@ def attach(address, debugger_port):
     chrome = webdriver.ChromeOptions()
     chrome.debugger_address = f"127.0.0.1:{debugger_port}"
     chrome.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    return webdriver.Remote(command_executor=address, options=chrome)
+    browser = webdriver.Remote(command_executor=address, options=chrome)
+    # Chromium's own DevTools commands, through chromedriver: printing, widths, dark mode.
+    browser.command_executor._commands["executeCdpCommand"] = (
+        "POST", "/session/$sessionId/goog/cdp/execute")
+    return browser
 
 
 def page_url(options, query=""):
@@ -189,8 +199,11 @@ def check_typed_and_enter(browser, options):
         fail("the copy button is enabled after the usage screen")
     if browser.find_element(By.ID, "font-string").text != "":
         fail("a font string is shown after the usage screen")
-    if browser.find_element(By.ID, "screen").get_attribute("aria-live") != "polite":
-        fail("the screen is not aria-live polite")
+    # One short announcement, not the whole screen, is read aloud.
+    if browser.find_element(By.ID, "status").get_attribute("role") != "status":
+        fail("the status line is not role=status")
+    if browser.find_elements(By.CSS_SELECTOR, "#screen[aria-live], #screen [aria-live]"):
+        fail("the screen is a live region")
     label = browser.find_elements(By.CSS_SELECTOR, "label[for=zip]")
     if not label:
         fail("the field has no label")
@@ -246,10 +259,13 @@ def check_no_requests(browser, options):
             continue
         params = message["params"]
         url = params["request"]["url"]
-        # Requests of the page's own document; the browser's internal pages are not ours.
+        # Requests of the page's own document; the browser's internal pages are not ours. The
+        # font is a data: URL inside the page.
         ours = params.get("documentURL", "").split("?")[0] == page.split("?")[0]
-        if (ours and url.split("?")[0] != page.split("?")[0]) or url.startswith(("http:", "https:", "ws:", "wss:")):
-            fail(f"the page asked for {url}")
+        if url.startswith("data:font/ttf;base64,"):
+            pass
+        elif (ours and url.split("?")[0] != page.split("?")[0]) or url.startswith(("http:", "https:", "ws:", "wss:")):
+            fail(f"the page asked for {url[:80]}")
         checked += 1
     for entry in browser.get_log("browser"):
         if entry["level"] in ("SEVERE", "WARNING"):
@@ -259,6 +275,361 @@ def check_no_requests(browser, options):
         "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;")
     if not policy.startswith("default-src 'none';"):
         fail(f"Content-Security-Policy is {policy!r}")
+    for directive in ("base-uri 'none'", "form-action 'none'", "font-src data:"):
+        if directive not in policy:
+            fail(f"Content-Security-Policy lacks {directive}")
+    if "unsafe-inline" in policy or "*" in policy:
+        fail(f"Content-Security-Policy is wider than the page: {policy!r}")
+
+
+def cdp(browser, command, params=None):
+    """A DevTools command, through chromedriver."""
+    return browser.execute("executeCdpCommand", {"cmd": command, "params": params or {}})["value"]
+
+
+def set_width(browser, width, height=900):
+    """Lays the page out for a window `width` CSS pixels wide, as a phone's would be."""
+    cdp(browser, "Emulation.setDeviceMetricsOverride",
+        {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+
+def show_text(browser, text):
+    """Types the text as given and submits the form; returns the screen."""
+    return screen_after(browser, lambda: browser.execute_script(
+        "document.getElementById('zip').value = arguments[0];"
+        "document.getElementById('form').requestSubmit();", text))
+
+
+def status(browser):
+    return browser.find_element(By.ID, "status").text
+
+
+def stub_clipboard(browser):
+    browser.execute_script(
+        "window.copiedText = null;"
+        "navigator.clipboard.writeText = (text) => { window.copiedText = text;"
+        " return Promise.resolve(); };")
+
+
+def width_for_columns(browser, wanted):
+    """The window width at which the screen has exactly `wanted` columns."""
+    for width in range(200, 1000, 2):
+        set_width(browser, width)
+        columns = browser.execute_script("return columnsOfScreen();")
+        if columns == wanted:
+            return width
+    return None
+
+
+def check_phone_widths(browser, options):
+    browser.get(page_url(options))
+    for columns, zips in ((38, ("12345", "12345-6789", "12345-6789 00")),
+                          (32, ("12345", "12345-6789", "12345-6789 00"))):
+        width = width_for_columns(browser, columns)
+        if width is None:
+            fail(f"no width gives {columns} columns")
+            continue
+        for zip_code in zips:
+            screen_text = show_text(browser, zip_code)
+            expected = linux_screen(options.linux, zip_code)
+            string = browser.find_element(By.ID, "font-string").text
+            want = font_string_of(expected)
+            if string != want:
+                fail(f"{zip_code} at {columns} columns: font string {string!r}, not {want!r}")
+            if int(browser.execute_script("return document.getElementById('screen').dataset.columns;")) != columns:
+                fail(f"{zip_code}: the screen was not laid out at {columns} columns")
+            if "".join(screen_text.split()) != "".join(expected.split()):
+                fail(f"{zip_code} at {columns} columns: the screen holds other text")
+            stub_clipboard(browser)
+            browser.find_element(By.ID, "copy").click()
+            WebDriverWait(browser, 5).until(lambda b: status(b) == "Copied")
+            if browser.execute_script("return window.copiedText;") != want:
+                fail(f"{zip_code} at {columns} columns: Copy copied "
+                     f"{browser.execute_script('return window.copiedText;')!r}")
+        print(f"{columns} columns at {width} pixels: every font string whole and copied")
+    # The screen is laid out again when the window changes, without another Show.
+    set_width(browser, 1280)
+    WebDriverWait(browser, 5).until(
+        lambda b: b.execute_script("return document.getElementById('screen').dataset.columns;") == "80")
+    if wait_for_screen(browser) != linux_screen(options.linux, "12345-6789 00"):
+        fail("after widening, the screen is not the 80-column one")
+
+
+def font_string_of(screen_text):
+    """The font string in the program's result line, read the way a person reads it."""
+    words = screen_text.split()
+    return words[words.index("set") + 1] if "set" in words else ""
+
+
+# Refused texts and the reason the page must give, in the words a person reads.
+REASONS = (
+    ("12345\u20136789", "Character 6 must be a hyphen (-); this one is an en dash (\u2013)."),
+    ("12345 ", "12345 has a blank after it."),
+    ("12345\t", "12345 has a tab after it."),
+    ("12345-6789\u00a000", "Character 11 must be a blank; this one is a no-break space."),
+    ("1234\uff15", "Character 5 must be a digit; this one is a fullwidth digit (\uff15), "
+     "not the digit 5."),
+    ("ABCDE", "Character 1 must be a digit; this one is the letter A."),
+    ("abcde", "Character 1 must be a digit; this one is the letter a."),
+    ("1234", "4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)."),
+    ("123456", "6 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)."),
+    ("1234-56789", "The first hyphen must be character 6; character 5 is one already."),
+    ("", "No ZIP code."),
+    ("?", "? asks for the usage screen."),
+)
+
+
+def check_reasons(browser, options):
+    browser.get(page_url(options))
+    usage = linux_screen(options.linux, "?")
+    for text, reason in REASONS:
+        shown = show_text(browser, text)
+        if status(browser) != reason:
+            fail(f"{text!r}: the status says {status(browser)!r}, not {reason!r}")
+        if shown != usage:
+            fail(f"{text!r}: the screen is not the usage screen")
+        if browser.find_element(By.ID, "barcode").is_displayed():
+            fail(f"{text!r}: a bar code is shown after the usage screen")
+    print(f"{len(REASONS)} refused texts, each with its reason")
+
+
+def check_print(browser, options):
+    from PIL import Image
+    browser.get(page_url(options, "?zip=12345-6789"))
+    wait_for_screen(browser)
+    # The embedded font must be in use before printing.
+    browser.execute_async_script("document.fonts.ready.then(arguments[0]);")
+    pdf = base64.b64decode(cdp(browser, "Page.printToPDF", {"printBackground": False})["data"])
+    with tempfile.TemporaryDirectory() as work:
+        path = pathlib.Path(work) / "page.pdf"
+        path.write_bytes(pdf)
+        info = subprocess.run(["pdfinfo", str(path)], stdout=subprocess.PIPE, text=True,
+                              check=True).stdout
+        pages = [line.split()[-1] for line in info.splitlines() if line.startswith("Pages:")]
+        if pages != ["1"]:
+            fail(f"the print has {pages} pages, not one")
+        text = subprocess.run(["pdftotext", "-layout", str(path), "-"], stdout=subprocess.PIPE,
+                              text=True, check=True).stdout.split()
+        # The bar code (as the font string's characters) and its two small lines, nothing else.
+        if text != ["s1234567895s", "ZIP", "code", "12345-6789", "Font", "string",
+                    "s1234567895s"]:
+            fail(f"the print holds more than the code and its two lines: {text}")
+        dpi = 600
+        subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", str(path),
+                        str(pathlib.Path(work) / "page")], check=True)
+        image = Image.open(pathlib.Path(work) / "page.png")
+        bars = bar_reader.find_bars(code_band(image))
+        problems = bar_reader.measure(bars, dpi)
+        try:
+            digits = bar_reader.decode(bars, dpi)
+            if digits != "1234567895":
+                problems.append(f"the bars read {digits}")
+        except ValueError as error:
+            problems.append(str(error))
+        for problem in problems[:10]:
+            fail(f"printed bar code: {problem}")
+        print(f"printed: one page, {len(bars)} bars at 600 dpi, within every postal range")
+
+
+def code_band(image):
+    """The rows of the page that hold the bar code: the first band of rows with ink, which the
+    tall bars span whole, above the two small lines."""
+    grey = image.convert("L")
+    width, height = grey.size
+    ink = grey.point(lambda value: 1 if value < bar_reader.DARK else 0).tobytes()
+    rows = [ink[y * width:(y + 1) * width].find(1) >= 0 for y in range(height)]
+    top = rows.index(True)
+    bottom = top
+    while bottom < height and rows[bottom]:
+        bottom += 1
+    return grey.crop((0, top, width, bottom))
+
+
+BATCH_INPUT = '12345\n"12345-6789"\n\n  12345-6789 00\t\n1234\nab,cd\n12345\u20136789\n97410\n'
+BATCH_CSV = ('zip,font_string,problem\r\n'
+             '12345,s123455s,\r\n'
+             '12345-6789,s1234567895s,\r\n'
+             ',,no ZIP code\r\n'
+             '12345-6789 00,s123456789005s,\r\n'
+             '1234,,"4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 '
+             '(12345-6789 00)"\r\n'
+             '"ab,cd",,character 1 must be a digit; this one is the letter a\r\n'
+             '12345\u20136789,,character 6 must be a hyphen (-); this one is an en dash (\u2013)\r\n'
+             '97410,s974109s,\r\n')
+
+
+def check_batch(browser, options):
+    browser.get(page_url(options))
+    browser.execute_script(
+        "window.csvBlob = null; URL.createObjectURL = (blob) => { window.csvBlob = blob;"
+        " return 'blob:stub'; };"
+        "document.getElementById('batch').value = arguments[0];"
+        "document.getElementById('batch-run').click();", BATCH_INPUT)
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "batch-count").text)
+    count = browser.find_element(By.ID, "batch-count").text
+    if not count.startswith("8 lines, 4 refused"):
+        fail(f"batch count {count!r}")
+    rows = browser.execute_script(
+        "return Array.from(document.querySelectorAll('#batch-table tbody tr'),"
+        " (row) => Array.from(row.cells, (cell) => cell.textContent));")
+    expected_rows = csv_rows(BATCH_CSV)[1:]
+    if rows != expected_rows:
+        fail(f"batch table:\n{rows}\ninstead of:\n{expected_rows}")
+    browser.find_element(By.ID, "batch-csv").click()
+    csv_bytes = bytes(browser.execute_async_script(
+        "const done = arguments[0]; window.csvBlob.arrayBuffer().then("
+        "(buffer) => done(Array.from(new Uint8Array(buffer))));"))
+    if csv_bytes != BATCH_CSV.encode("utf-8"):
+        fail(f"the CSV differs:\n{csv_bytes!r}\ninstead of:\n{BATCH_CSV.encode('utf-8')!r}")
+    stub_clipboard(browser)
+    browser.find_element(By.ID, "batch-copy").click()
+    WebDriverWait(browser, 5).until(lambda b: status(b) == "Copied")
+    copied = browser.execute_script("return window.copiedText;")
+    if copied != "s123455s\ns1234567895s\n\ns123456789005s\n\n\n\ns974109s":
+        fail(f"the copied column is {copied!r}")
+    print("batch: table, CSV bytes and copied column as expected")
+
+
+def csv_rows(text):
+    import csv
+    import io
+    return list(csv.reader(io.StringIO(text, newline="")))
+
+
+def check_address(browser, options):
+    browser.get(page_url(options))
+    show_text(browser, "12345-6789")
+    if "?zip=12345-6789" not in browser.current_url:
+        fail(f"after Show the address is {browser.current_url}")
+    show_text(browser, "97410")
+    browser.get("about:blank")
+    browser.back()
+    WebDriverWait(browser, 10).until(
+        lambda b: b.execute_script("return document.getElementById('zip') !== null;"))
+    shown = wait_for_screen(browser)
+    field = browser.find_element(By.ID, "zip").get_attribute("value")
+    address = browser.current_url
+    if field != "97410" or "zip=97410" not in address or shown != linux_screen(options.linux,
+                                                                                "97410"):
+        fail(f"after Back: field {field!r}, address {address}, screen for "
+             f"{font_string_of(shown)!r}")
+    else:
+        print("after Back the field, the screen and the address agree")
+
+
+def check_order(browser, options):
+    browser.get(page_url(options))
+    show_text(browser, "12345")
+    clear_screen(browser)
+    browser.execute_script(
+        "const field = document.getElementById('zip');"
+        "const form = document.getElementById('form');"
+        "field.value = '12345-6789 00'; form.requestSubmit();"
+        "field.value = '97410'; form.requestSubmit();")
+    shown = wait_for_screen(browser)
+    time.sleep(0.3)
+    shown = browser.execute_script("return document.getElementById('screen').textContent;")
+    if shown != linux_screen(options.linux, "97410"):
+        fail("two quick Shows did not end on the last")
+    if status(browser) != "97410: font string s974109s":
+        fail(f"after two quick Shows the status is {status(browser)!r}")
+
+
+def check_layout(browser, options):
+    browser.get(page_url(options))
+    for width in (320, 375, 768, 1280, 1920):
+        set_width(browser, width)
+        show_text(browser, "12345-6789 00")
+        browser.execute_script(
+            "document.getElementById('batch').value = '12345\\n1234';"
+            "document.getElementById('batch-run').click();")
+        overflow = browser.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth;")
+        if overflow > 0:
+            fail(f"at {width} pixels the page overflows by {overflow} pixels")
+        small = browser.execute_script(
+            "return Array.from(document.querySelectorAll('button, input, textarea'))"
+            ".filter((e) => e.offsetParent !== null)"
+            ".map((e) => [e.id, e.getBoundingClientRect().width, e.getBoundingClientRect().height])"
+            ".filter(([id, w, h]) => w < 44 || h < 44);")
+        if small:
+            fail(f"at {width} pixels, smaller than 44 x 44: {small}")
+    # Sizes in rem: a larger root font size makes the controls larger.
+    set_width(browser, 1280)
+    before = browser.execute_script("return document.getElementById('show').offsetHeight;")
+    browser.execute_script("document.documentElement.style.fontSize = '32px';")
+    after = browser.execute_script("return document.getElementById('show').offsetHeight;")
+    if after <= before:
+        fail("the buttons do not follow the reader's font size")
+    # The bar code is set at 12 pt, in the embedded font, and never wraps.
+    style = browser.execute_script(
+        "const s = getComputedStyle(document.getElementById('barcode'));"
+        "return [s.fontSize, s.fontFamily, s.whiteSpace];")
+    if style != ["16px", '"Torvelin POSTNET"', "nowrap"]:
+        fail(f"the bar code's style is {style}")
+    if not browser.execute_script("return document.fonts.check('12pt \"Torvelin POSTNET\"');"):
+        fail("the page has no Torvelin POSTNET font")
+    label = browser.find_element(By.ID, "barcode").get_attribute("aria-label")
+    if label != "POSTNET bar code for 12345-6789 00":
+        fail(f"the bar code's accessible name is {label!r}")
+    print("320 to 1,920 pixels: nothing overflows, every control 44 x 44 or more")
+
+
+def axe_violations(browser, axe_source):
+    browser.execute_script(axe_source)
+    return browser.execute_async_script(
+        "const done = arguments[0];"
+        "axe.run(document).then((r) => done(r.violations.map((v) => v.id + ': ' +"
+        " v.nodes.map((n) => n.target.join(' ')).join(', '))));")
+
+
+def check_accessibility(browser, options):
+    axe_source = (pathlib.Path(__file__).resolve().parent / "node_modules" / "axe-core" /
+                  "axe.min.js").read_text()
+    states = {
+        "empty": lambda: browser.get(page_url(options)),
+        "result": lambda: show_text(browser, "12345-6789"),
+        "usage": lambda: show_text(browser, "1234"),
+        "batch": lambda: browser.execute_script(
+            "document.getElementById('batch').value = '12345\\n1234\\n';"
+            "document.getElementById('batch-run').click();"),
+        "dark": lambda: (cdp(browser, "Emulation.setEmulatedMedia",
+                             {"features": [{"name": "prefers-color-scheme", "value": "dark"}]}),
+                         show_text(browser, "12345-6789")),
+    }
+    for name, reach in states.items():
+        reach()
+        time.sleep(0.2)
+        for violation in axe_violations(browser, axe_source):
+            fail(f"{name}: {violation}")
+    dark = browser.execute_script("return getComputedStyle(document.body).backgroundColor;")
+    if dark in ("rgb(255, 255, 255)", "rgba(0, 0, 0, 0)"):
+        fail(f"dark mode leaves the background {dark}")
+    print(f"axe-core: {len(states)} states checked")
+
+
+def check_bench(browser, options):
+    """Reports how long 100,000 lines take, from the click to the count and the CSV ready,
+    beside one single run of the page. A report: it gates nothing."""
+    browser.get(page_url(options))
+    show_text(browser, "12345")
+    single = browser.execute_async_script(
+        "const done = arguments[0]; const start = performance.now();"
+        "show('12345-6789 00').then(() => done(performance.now() - start));")
+    lines = "\n".join(("12345", "12345-6789", "12345-6789 00", "1234") * 25000)
+    browser.set_script_timeout(300)
+    elapsed = browser.execute_async_script(
+        "const done = arguments[1];"
+        "document.getElementById('batch').value = arguments[0];"
+        "const count = document.getElementById('batch-count'); count.textContent = '';"
+        "const start = performance.now();"
+        "new MutationObserver((changes, observer) => { if (count.textContent) {"
+        " observer.disconnect(); done(performance.now() - start); } })"
+        ".observe(count, { childList: true, characterData: true, subtree: true });"
+        "document.getElementById('batch-run').click();", lines)
+    count = browser.find_element(By.ID, "batch-count").text
+    print(f"batch: {count.split('.')[0]} in {elapsed:.0f} ms (target: at most 1,000 ms); "
+          f"one single run: {single:.1f} ms")
 
 
 def main():
@@ -273,6 +644,15 @@ def main():
         "shared_link": check_shared_link,
         "narrow_window": check_narrow_window,
         "no_requests": check_no_requests,
+        "phone_widths": check_phone_widths,
+        "reasons": check_reasons,
+        "print": check_print,
+        "batch": check_batch,
+        "address": check_address,
+        "order": check_order,
+        "layout": check_layout,
+        "accessibility": check_accessibility,
+        "bench": check_bench,
     }
     if options.check not in checks:
         sys.exit(f"unknown check {options.check}")

@@ -1,18 +1,33 @@
 "use strict";
-// Runs the program's WebAssembly module on the text of the field and shows what it writes.
+// Runs the program's WebAssembly module on the text of the field and shows what it writes; for
+// the display around the screen, asks the module what the program found: the font string of a
+// ZIP code, or the rule a refused text broke.
 
 const MODULE_BASE64 = "@MODULE@";
 const MOST_COLUMNS = 80;
+const TABLE_ROWS = 1000;
 
-const field = document.getElementById("zip");
-const screen = document.getElementById("screen");
-const fontString = document.getElementById("font-string");
-const copyButton = document.getElementById("copy");
+const element = (id) => document.getElementById(id);
+const form = element("form");
+const field = element("zip");
+const screen = element("screen");
+const statusLine = element("status");
+const result = element("result");
+const fontString = element("font-string");
+const barcode = element("barcode");
+const copyButton = element("copy");
+const printButton = element("print");
+const example = element("example");
+const batchField = element("batch");
+const batchCount = element("batch-count");
+const batchRows = element("batch-table").tBodies[0];
+const batchCopy = element("batch-copy");
+const batchCsv = element("batch-csv");
 
-let compiled = null;
+// The command tail of the current run: one byte a character, as the Windows program reads its
+// command line. A character outside ASCII is one byte that no rule accepts.
+let tail = [];
 
-// The command tail: one byte a character, as the Windows program reads its command line. A
-// character outside ASCII is one byte that no rule accepts.
 function tailOf(text) {
   const bytes = [];
   for (const character of text) {
@@ -22,18 +37,18 @@ function tailOf(text) {
   return bytes;
 }
 
-// Runs the program once, in a fresh instance as a shell starts a fresh process; returns the
-// text it wrote.
-async function runProgram(text, columns) {
-  if (compiled === null) {
-    const bytes = Uint8Array.from(atob(MODULE_BASE64), (c) => c.charCodeAt(0));
-    compiled = await WebAssembly.compile(bytes);
+// One instance of the module for the page's life, compiled and started once. Each run of the
+// program starts afresh inside it: run() and examine() read the tail from its start.
+let output = "";
+const decoder = new TextDecoder("utf-8");
+const program = (async () => {
+  if (typeof WebAssembly !== "object") {
+    throw new Error("no WebAssembly");
   }
-  const tail = tailOf(text);
-  const decoder = new TextDecoder("utf-8");
+  const bytes = Uint8Array.from(atob(MODULE_BASE64), (c) => c.charCodeAt(0));
+  const module = await WebAssembly.compile(bytes);
   let memory = null;
-  let output = "";
-  const instance = await WebAssembly.instantiate(compiled, {
+  const instance = await WebAssembly.instantiate(module, {
     page: {
       tail_byte: (position) => (position < tail.length ? tail[position] : -1),
       write: (pointer, size) => {
@@ -42,9 +57,103 @@ async function runProgram(text, columns) {
     },
   });
   memory = instance.exports.memory;
-  instance.exports.run(columns);
-  return output;
+  return { exports: instance.exports, memory };
+})();
+program.catch(() => {
+  element("no-wasm").hidden = false;
+});
+
+function textAt(memory, pointer, size) {
+  return decoder.decode(new Uint8Array(memory.buffer, pointer, size));
 }
+
+// What the program finds in a text, without running its screens: { fontString, refusal,
+// position, length }.
+function examine({ exports, memory }, text) {
+  tail = tailOf(text);
+  exports.examine();
+  return {
+    fontString: textAt(memory, exports.font_string(), exports.font_string_length()),
+    refusal: textAt(memory, exports.refusal(), exports.refusal_length()),
+    position: exports.position(),
+    length: exports.length(),
+  };
+}
+
+// The program's screen for a text, at `columns` columns, with the page's line ends.
+function runScreen({ exports }, text, columns) {
+  tail = tailOf(text);
+  output = "";
+  exports.run(columns);
+  return output.replace(/\r\n/g, "\n");
+}
+
+// How a character is named in a reason: by its name where one helps, and as itself.
+const CHARACTER_NAMES = new Map([
+  [" ", "a blank"], ["\t", "a tab"], ["\u00a0", "a no-break space"],
+  ["\u2013", "an en dash (\u2013)"], ["\u2014", "an em dash (\u2014)"],
+  ["\u2010", "a Unicode hyphen (\u2010)"], ["\u2011", "a non-breaking hyphen (\u2011)"],
+  ["\u2212", "a minus sign (\u2212)"], ["-", "a hyphen (-)"], ["\u3000", "a wide blank"],
+]);
+
+function nameOf(character) {
+  if (character === undefined) {
+    return "nothing";
+  }
+  if (CHARACTER_NAMES.has(character)) {
+    return CHARACTER_NAMES.get(character);
+  }
+  const code = character.codePointAt(0);
+  if (code >= 0xff10 && code <= 0xff19) {
+    return `a fullwidth digit (${character}), not the digit ${code - 0xff10}`;
+  }
+  if (/^[A-Za-z]$/.test(character)) {
+    return `the letter ${character}`;
+  }
+  if (code < 0x20 || code === 0x7f) {
+    return `the control character U+${code.toString(16).toUpperCase().padStart(4, "0")}`;
+  }
+  return `"${character}"`;
+}
+
+// The reason, in plain words, that a text is no ZIP code. Positions count in the text as the
+// program reads it: after the blanks in front, which it skips.
+function reasonOf(text, found) {
+  const characters = Array.from(text);
+  let start = 0;
+  while (characters[start] === " ") {
+    start += 1;
+  }
+  const zip = characters.slice(start);
+  const at = (position) => zip[position - 1];
+  const p = found.position;
+  switch (found.refusal) {
+    case "no_text":
+      return "no ZIP code";
+    case "question_mark":
+      return "? asks for the usage screen";
+    case "trailing_blanks": {
+      const after = zip.slice(p - 1);
+      const what = after.length === 1 ? nameOf(after[0]) : `${after.length} blanks and tabs`;
+      return `${zip.slice(0, p - 1).join("")} has ${what} after it`;
+    }
+    case "wrong_length":
+      return `${found.length} characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 ` +
+        "(12345-6789 00)";
+    case "no_blank_at_11":
+      return `character 11 must be a blank; this one is ${nameOf(at(11))}`;
+    case "no_hyphen_at_6":
+      return `character 6 must be a hyphen (-); this one is ${nameOf(at(6))}`;
+    case "hyphen_before_6":
+      return `the first hyphen must be character 6; character ${p} is one already`;
+    case "not_a_digit":
+      return `character ${p} must be a digit; this one is ${nameOf(at(p))}`;
+    default:
+      return "not a ZIP code";
+  }
+}
+
+const sentence = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 
 // How many character columns fit across the screen element, at most 80.
 function columnsOfScreen() {
@@ -62,49 +171,192 @@ function columnsOfScreen() {
   return Math.max(1, Math.min(MOST_COLUMNS, columns));
 }
 
-// The font string of a result screen, even where a narrow screen ended the line before its
-// closing "s"; empty for the usage screen.
-function fontStringOf(shown) {
-  const found = / set  (s[0-9]+)\n?(s)  in the TessalineMarks font\./.exec(shown);
-  return found === null ? "" : found[1] + found[2];
-}
+// The text on the screen now, and the run that wrote it: each Show supersedes the one before.
+let shownText = null;
+let runNumber = 0;
 
-async function show() {
+function layScreen(loaded, text) {
   const columns = columnsOfScreen();
-  const output = await runProgram(field.value, columns);
-  const shown = output.replace(/\r\n/g, "\n");
+  screen.textContent = runScreen(loaded, text, columns);
   screen.dataset.columns = String(columns);
-  screen.textContent = shown;
-  fontString.textContent = fontStringOf(shown);
-  copyButton.disabled = fontString.textContent === "";
 }
 
-async function copyFontString() {
-  const text = fontString.textContent;
+async function show(text) {
+  runNumber += 1;
+  const mine = runNumber;
+  let loaded;
   try {
-    await navigator.clipboard.writeText(text);
+    loaded = await program;
   } catch (error) {
-    // Where the clipboard interface is not allowed, copy the selected text instead.
-    const range = document.createRange();
-    range.selectNodeContents(fontString);
-    const selection = getSelection();
-    selection.removeAllRanges();
-    selection.addRange(range);
-    document.execCommand("copy");
+    return;
   }
+  if (mine !== runNumber) {
+    return;
+  }
+  shownText = text;
+  const found = examine(loaded, text);
+  layScreen(loaded, text);
+  example.hidden = true;
+  const accepted = found.refusal === "none";
+  result.hidden = !accepted;
+  copyButton.disabled = !accepted;
+  printButton.disabled = !accepted;
+  fontString.textContent = found.fontString;
+  barcode.textContent = found.fontString;
+  const zip = text.trim();
+  barcode.setAttribute("aria-label", accepted ? `POSTNET bar code for ${zip}` : "");
+  element("print-zip").textContent = accepted ? `ZIP code ${zip}` : "";
+  element("print-string").textContent = accepted ? `Font string ${found.fontString}` : "";
+  statusLine.textContent = accepted
+    ? `${zip}: font string ${found.fontString}`
+    : `${sentence(reasonOf(text, found))}.`;
 }
 
-document.getElementById("show").addEventListener("click", show);
+function showField() {
+  const url = new URL(location.href);
+  url.searchParams.set("zip", field.value);
+  history.replaceState(null, "", url);
+  show(field.value);
+}
+
+form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  showField();
+});
+// A held Enter key repeats its key presses: only the first one runs the program.
 field.addEventListener("keydown", (event) => {
-  if (event.key === "Enter") {
-    show();
+  if (event.key === "Enter" && event.repeat) {
+    event.preventDefault();
   }
 });
-copyButton.addEventListener("click", copyFontString);
 
-// A shared link, torvelin.html?zip=12345-6789, shows its result as the page opens.
-const shared = new URLSearchParams(location.search).get("zip");
-if (shared !== null) {
-  field.value = shared;
-  show();
+// The screen is laid out again whenever its width changes, as a console's would be.
+let observedWidth = 0;
+new ResizeObserver(async () => {
+  if (screen.clientWidth === observedWidth) {
+    return;
+  }
+  observedWidth = screen.clientWidth;
+  if (shownText !== null && Number(screen.dataset.columns) !== columnsOfScreen()) {
+    layScreen(await program, shownText);
+  }
+}).observe(screen);
+
+fontString.addEventListener("click", () => {
+  getSelection().selectAllChildren(fontString);
+});
+
+// Copies with the Clipboard API; only where a browser has none, through a selection, which is
+// cleared again afterwards.
+async function copyText(text, source) {
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    await navigator.clipboard.writeText(text);
+    return;
+  }
+  const selection = getSelection();
+  selection.selectAllChildren(source);
+  const copied = document.execCommand("copy");
+  selection.removeAllRanges();
+  if (!copied) {
+    throw new Error("copy refused");
+  }
 }
+
+async function copyWithStatus(text, source) {
+  try {
+    await copyText(text, source);
+    statusLine.textContent = "Copied";
+  } catch (error) {
+    statusLine.textContent = "Could not copy: select the text and copy it yourself.";
+  }
+}
+
+copyButton.addEventListener("click", () => copyWithStatus(fontString.textContent, fontString));
+printButton.addEventListener("click", () => print());
+
+// The batch: one row a line, trimmed of blanks, tabs and double quotes around it.
+const TRIM = /^[ \t"]+|[ \t"]+$/g;
+let batchStrings = "";
+let batchCsvText = "";
+
+function csvField(value) {
+  return /[",\r\n]/.test(value) ? `"${value.replace(/"/g, '""')}"` : value;
+}
+
+async function runBatch() {
+  let loaded;
+  try {
+    loaded = await program;
+  } catch (error) {
+    return;
+  }
+  const lines = batchField.value.split(/\r\n|\n|\r/);
+  // A line end after the last line ends that line; it starts no line of its own.
+  if (lines.length > 1 && lines[lines.length - 1] === "") {
+    lines.pop();
+  }
+  const strings = [];
+  const csv = ["zip,font_string,problem"];
+  const rows = document.createDocumentFragment();
+  let refused = 0;
+  lines.forEach((line, index) => {
+    const zip = line.replace(TRIM, "");
+    const found = examine(loaded, zip);
+    const problem = found.refusal === "none" ? "" : reasonOf(zip, found);
+    if (problem !== "") {
+      refused += 1;
+    }
+    strings.push(found.fontString);
+    csv.push(`${csvField(zip)},${csvField(found.fontString)},${csvField(problem)}`);
+    if (index < TABLE_ROWS) {
+      const row = document.createElement("tr");
+      for (const cell of [zip, found.fontString, problem]) {
+        const td = document.createElement("td");
+        td.textContent = cell;
+        row.appendChild(td);
+      }
+      rows.appendChild(row);
+    }
+  });
+  batchRows.replaceChildren(rows);
+  batchStrings = strings.join("\n");
+  batchCsvText = csv.join("\r\n") + "\r\n";
+  const more = lines.length > TABLE_ROWS
+    ? ` The table shows the first ${TABLE_ROWS}; the CSV file and the copied column hold all.`
+    : "";
+  batchCount.textContent = `${lines.length} lines, ${refused} refused.${more}`;
+  batchCopy.disabled = false;
+  batchCsv.disabled = false;
+  statusLine.textContent = `Batch: ${lines.length} lines, ${refused} refused`;
+}
+
+element("batch-run").addEventListener("click", runBatch);
+batchCopy.addEventListener("click", () => copyWithStatus(batchStrings, batchRows));
+batchCsv.addEventListener("click", () => {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([batchCsvText], { type: "text/csv" }));
+  link.download = "torvelin-font-strings.csv";
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+});
+
+// The field, the screen and the address agree: the address's ZIP code is what the field holds
+// and the screen shows, whenever the page is shown, also after Back.
+async function showAddress() {
+  const zip = new URLSearchParams(location.search).get("zip");
+  if (zip !== null) {
+    field.value = zip;
+    show(zip);
+    return;
+  }
+  field.value = "";
+  // An empty page shows what a run gives, from the program itself.
+  try {
+    const found = examine(await program, "12345-6789");
+    example.textContent = `For example, 12345-6789 gives the font string ${found.fontString}.`;
+  } catch (error) {
+    // The warning about WebAssembly says why nothing runs.
+  }
+}
+
+window.addEventListener("pageshow", showAddress);
