@@ -38,8 +38,15 @@ dpkg -x "$deb" "$root"
 # The program's one fortifiable call is poll, on a one-element array of one descriptor: glibc's
 # fortified poll proves that safe while compiling and calls plain poll, which hardening-check
 # then lists as unprotected. So every other property must hold, and poll alone may be listed.
-hardening-check --nocfprotection --nofortify "$root/usr/bin/torvelin"
-unprotected=$({ hardening-check --verbose --nocfprotection "$root/usr/bin/torvelin" || true; } |
+# Newer hardening-check (Debian 13's) also asks for branch protection, which on amd64 no Debian
+# program has, /usr/bin/ls included, as Debian's C library carries no control-flow marks there:
+# it cannot be asked of this one either. The option is passed only where it exists.
+skip=(--nocfprotection)
+if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    skip+=(--nobranchprotection)
+fi
+hardening-check "${skip[@]}" --nofortify "$root/usr/bin/torvelin"
+unprotected=$({ hardening-check --verbose "${skip[@]}" "$root/usr/bin/torvelin" || true; } |
     sed -n 's/^\tunprotected: //p' | sort -u | tr '\n' ' ')
 if [ -n "$unprotected" ] && [ "$unprotected" != "poll " ]; then
     echo "FAIL: unprotected fortifiable functions: $unprotected"
