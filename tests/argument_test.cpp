@@ -3,6 +3,8 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "argument.hpp"
 #include "support/capture.hpp"
@@ -36,7 +38,7 @@ TEST_P(ArgumentTest, ReadsAndAcceptsOrNamesTheRuleBroken)
     EXPECT_EQ(argument.kept(), c.text.substr(0, LONGEST_ZIP));
     EXPECT_EQ(argument.length(), c.text.size());
     const Acceptance acceptance = argument_is_acceptable(argument);
-    EXPECT_EQ(acceptance.refusal, c.refusal);
+    EXPECT_EQ(refusal_name(acceptance.refusal), refusal_name(c.refusal));
     EXPECT_EQ(acceptance.position, c.position);
     EXPECT_EQ(static_cast<bool>(acceptance), c.refusal == Refusal::none);
     if (acceptance) {
@@ -323,6 +325,26 @@ INSTANTIATE_TEST_SUITE_P(
                      .digits = "",
                      .why = "a tab is not skipped"}),
     test::NameOfRow());
+
+// The names the web page reads through the module's exports and turns into words; a renamed or
+// merged refusal would leave the page without its reason.
+TEST(Refusal, HasTheNamesThePageKnows)
+{
+    const std::pair<Refusal, std::string_view> names[] = {
+        {Refusal::none, "none"},
+        {Refusal::no_text, "no_text"},
+        {Refusal::question_mark, "question_mark"},
+        {Refusal::wrong_length, "wrong_length"},
+        {Refusal::trailing_blanks, "trailing_blanks"},
+        {Refusal::no_blank_at_11, "no_blank_at_11"},
+        {Refusal::no_hyphen_at_6, "no_hyphen_at_6"},
+        {Refusal::hyphen_before_6, "hyphen_before_6"},
+        {Refusal::not_a_digit, "not_a_digit"},
+    };
+    for (const auto& [refusal, name] : names) {
+        EXPECT_EQ(refusal_name(refusal), name);
+    }
+}
 
 TEST(ArgumentText, UpperCasesOnlyAToZ)
 {
