@@ -34,8 +34,12 @@ cleanup() {
 trap cleanup EXIT
 
 step() { echo "=== $release: $*"; }
+# A clean environment, as a new user's shell has. Where this machine gives Node.js an extra
+# certificate authority (NODE_EXTRA_CA_CERTS, for a proxy on the way to the npm registry), the
+# fresh system gets the same, so that npm reaches the registry there too.
+extra_ca=()
 in_root() { chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM=xterm bash -c "$1"; }
+    LANG=C.UTF-8 TERM=xterm "${extra_ca[@]}" bash -c "$1"; }
 
 step "a fresh minimal system"
 debootstrap --variant=minbase --include=git "$release" "$root" http://deb.debian.org/debian \
@@ -52,6 +56,10 @@ mount -t sysfs sysfs "$root/sys"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+    cp "$NODE_EXTRA_CA_CERTS" "$root/root/extra-ca.crt"
+    extra_ca=(NODE_EXTRA_CA_CERTS=/root/extra-ca.crt)
+fi
 git clone -q "$top" "$root/root/torvelin"
 
 if [ -n "$debs" ]; then
