@@ -6,17 +6,8 @@ if(TORVELIN_FONT STREQUAL "OFF")
     return()
 endif()
 
-# Debian's own Python first: a python3 earlier on the PATH may not see Debian's modules.
-find_program(torvelin_font_debian_python python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(torvelin_font_path_python python3)
-set(TORVELIN_FONT_PYTHON "")
-foreach(python IN ITEMS ${torvelin_font_debian_python} ${torvelin_font_path_python})
-    execute_process(COMMAND ${python} -c "import fontTools.fontBuilder"
-        RESULT_VARIABLE torvelin_no_fonttools OUTPUT_QUIET ERROR_QUIET)
-    if(torvelin_no_fonttools EQUAL 0 AND NOT TORVELIN_FONT_PYTHON)
-        set(TORVELIN_FONT_PYTHON ${python})
-    endif()
-endforeach()
+include(${PROJECT_SOURCE_DIR}/cmake/Python.cmake)
+torvelin_python_with(TORVELIN_FONT_PYTHON fontTools.fontBuilder)
 if(NOT TORVELIN_FONT_PYTHON)
     if(TORVELIN_FONT STREQUAL "ON" OR TORVELIN_PLATFORM STREQUAL "web")
         message(FATAL_ERROR "The font needs Python's fontTools (Debian: python3-fonttools). "

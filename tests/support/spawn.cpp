@@ -29,12 +29,16 @@ std::vector<char*> argv_of(const std::vector<std::string>& arguments)
     return argv;
 }
 
-std::string read_all(int fd)
+// Reads to the end; `slowly` reads a little at a time, with a pause before each read.
+std::string read_all(int fd, bool slowly = false)
 {
     std::string bytes;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (slowly) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const ssize_t got = ::read(fd, buffer, slowly ? 512 : sizeof buffer);
         if (got > 0) {
             bytes.append(buffer, static_cast<std::size_t>(got));
         } else if (got < 0 && errno == EINTR) {
@@ -84,24 +88,6 @@ std::size_t fill(int fd)
             continue;
         } else {
             return filled;
-        }
-    }
-}
-
-// Reads a pipe to its end a little at a time, with a pause before each read.
-std::string read_slowly(int fd)
-{
-    std::string bytes;
-    char buffer[512];
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return bytes;
         }
     }
 }
@@ -178,7 +164,7 @@ Outcome run_binary(const std::vector<std::string>& arguments, Output output)
         ::close(pipe_ends[1]);
         // Let the program meet the full pipe before the first byte is taken out.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        run.output = read_slowly(pipe_ends[0]).substr(prefilled);
+        run.output = read_all(pipe_ends[0], true).substr(prefilled);
         ::close(pipe_ends[0]);
     }
     wait_for(child, run);
