@@ -17,7 +17,10 @@
 #   and the linker keeps a mark only when every object has it; so Linux does not enforce
 #   control-flow protection for this program;
 # - aarch64: the program's own functions sign their return address (paciasp, built with
-#   -mbranch-protection=standard), but the file carries no BTI property, for the same reason.
+#   -mbranch-protection=standard). Whether the file carries the BTI property follows from the
+#   static C library, as for x86_64: Debian 12's has none, so neither has the program built
+#   there (the release files); Debian 13's is marked, and so is the program built there, whose
+#   own functions then must all start with a landing pad.
 set -euo pipefail
 export LC_ALL=C
 program=$1
@@ -71,13 +74,20 @@ x86_64)
     cf="endbr64 in every own function but local ones, no IBT/SHSTK property (not enforced)"
     ;;
 aarch64)
-    unsigned=$(awk -F '\t' '$2 != "paciasp" && $2 != "bti" { print $1 }' <<<"$own")
     signing=$(awk -F '\t' '$2 == "paciasp"' <<<"$own")
     [ -n "$signing" ] || fail "no own function signs its return address (paciasp)"
-    grep -q 'AArch64 feature: .*BTI' <<<"$notes" &&
-        fail "the file now carries BTI: the README and this check need updating"
-    cf="paciasp in $(wc -l <<<"$signing") of $(wc -l <<<"$own") own functions, no BTI property"
-    [ -z "$unsigned" ] || cf="$cf (leaf functions need no signing)"
+    cf="paciasp in $(grep -c . <<<"$signing") of $(grep -c . <<<"$own") own functions (leaf"
+    cf="$cf functions need no signing)"
+    if grep -q 'AArch64 feature: .*BTI' <<<"$notes"; then
+        # Built where the static C library is marked (Debian 13): then every own function
+        # that can be reached through a pointer starts with a landing pad (paciasp is one).
+        unmarked=$(awk -F '\t' '$2 != "paciasp" && $2 != "bti" && $1 !~ /anonymous namespace/ {
+            print $1 }' <<<"$own")
+        [ -z "$unmarked" ] || fail "BTI is marked, but these start with no landing pad: $unmarked"
+        cf="$cf; the BTI property, with a landing pad in every own function"
+    else
+        cf="$cf; no BTI property (the static C library has none), so BTI is not enforced"
+    fi
     ;;
 esac
 
