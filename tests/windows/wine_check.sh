@@ -106,14 +106,18 @@ console_80 | console_40)
     fi
     socket=$dir/tmux.socket
     printf 'set -g remain-on-exit on\nset -g history-limit 1000\n' >"$dir/tmux.conf"
+    # The shell in the pane writes wine's exit status to a file once wine has really ended:
+    # tmux can mark a pane dead when its terminal closes, before the process is gone.
+    rm -f "$dir/status"
     LC_ALL=C.UTF-8 "$tmux" -S "$socket" -f "$dir/tmux.conf" new-session -d -s console \
         -x "$width" -y 40 \
-        "env LC_ALL=C.UTF-8 WINEDEBUG=-all '$wine' '$program' 12345-6789 00"
+        "env LC_ALL=C.UTF-8 WINEDEBUG=-all '$wine' '$program' 12345-6789 00; echo \$? >'$dir/status'"
     for _ in $(seq 600); do
-        [ "$("$tmux" -S "$socket" display-message -p -t console '#{pane_dead}')" = 1 ] && break
+        [ -s "$dir/status" ] &&
+            [ "$("$tmux" -S "$socket" display-message -p -t console '#{pane_dead}')" = 1 ] && break
         sleep 0.1
     done
-    status=$("$tmux" -S "$socket" display-message -p -t console '#{pane_dead_status}')
+    status=$(cat "$dir/status" 2>/dev/null || true)
     # The pane may still be taking in the last output when the program has ended: wait until
     # it shows its closing message and has stopped changing. From the top of the history:
     # wine leaves the cursor on the last row, and the closing message then scrolls the first
