@@ -10,7 +10,7 @@
 set -euo pipefail
 export LC_ALL=C
 export WINEDEBUG=-all
-unset DISPLAY
+unset DISPLAY WAYLAND_DISPLAY
 
 # The options, the shared command tails and checks.
 source "$(dirname "$0")/../cross_check.sh"
@@ -18,6 +18,13 @@ source "$(dirname "$0")/../cross_check.sh"
 dir=$work/$check
 rm -rf "$dir"
 mkdir -p "$dir"
+# A desktop session has a runtime folder; where there is none (a bare system, a CI job), newer
+# wine's Wayland driver says so on standard error, which would spoil the checks of what the
+# program writes there. The checks run without a display either way.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$dir/runtime
+    mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+fi
 # The launcher finds torvelin.exe as Windows finds a command: in the current folder.
 cd "$(dirname "$program")"
 
