@@ -5,6 +5,8 @@
 # are errors and every test is required.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Build with as many jobs as there are cores, where nobody chose otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 for preset in check sanitize fuzz linux-aarch64 dos windows web; do
     echo "=== $preset"
