@@ -40,9 +40,10 @@ dpkg -x "$deb" "$root"
 # then lists as unprotected. So every other property must hold, and poll alone may be listed.
 # Newer hardening-check (Debian 13's) also asks for branch protection, which on amd64 no Debian
 # program has, /usr/bin/ls included, as Debian's C library carries no control-flow marks there:
-# it cannot be asked of this one either. The option is passed only where it exists.
+# it cannot be asked of this one either. The option is passed only where it exists (the script
+# names it; its --help does not list its options).
 skip=(--nocfprotection)
-if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+if grep -q nobranchprotection "$(command -v hardening-check)"; then
     skip+=(--nobranchprotection)
 fi
 hardening-check "${skip[@]}" --nofortify "$root/usr/bin/torvelin"
