@@ -15,6 +15,7 @@ import base64
 import json
 import os
 import pathlib
+import shutil
 import socket
 import subprocess
 import sys
@@ -103,6 +104,7 @@ def start_chromium(chromium):
         command.append("--no-sandbox")
     browser = subprocess.Popen(command + ["about:blank"], stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
+    browser.profile = profile  # removed once the browser has ended
     active_port = pathlib.Path(profile) / "DevToolsActivePort"
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline and browser.poll() is None:
@@ -670,6 +672,7 @@ def main():
         for process in (driver, chromium):
             process.terminate()
             process.wait(timeout=10)
+        shutil.rmtree(chromium.profile, ignore_errors=True)
     if failures:
         print(f"{len(failures)} failure(s)")
         sys.exit(1)
