@@ -86,21 +86,34 @@ Acceptance refuse_length(const ArgumentText& text)
 
 }  // namespace
 
+bool TailReader::next(platform::TailCharacter& next)
+{
+    if (ended_) {
+        return false;
+    }
+    bool more = platform::next_tail_character(next);
+    // Only the blank is skipped: a tab is part of the text.
+    while (!started_ && more && next.byte == BLANK) {
+        more = platform::next_tail_character(next);
+    }
+    started_ = true;
+    if (!more || next.byte == CARRIAGE_RETURN || next.byte == NUL) {
+        ended_ = true;
+        return false;
+    }
+    if (next.byte >= 'a' && next.byte <= 'z') {
+        next.byte = static_cast<unsigned char>(next.byte - ('a' - 'A'));
+    }
+    return true;
+}
+
 ArgumentText read_argument()
 {
     ArgumentText text;
-    unsigned char byte = 0;
-    bool more = platform::next_tail_byte(byte);
-    // Only the blank is skipped: a tab is part of the text.
-    while (more && byte == BLANK) {
-        more = platform::next_tail_byte(byte);
-    }
-    while (more && byte != CARRIAGE_RETURN && byte != NUL) {
-        if (byte >= 'a' && byte <= 'z') {
-            byte = static_cast<unsigned char>(byte - ('a' - 'A'));
-        }
-        text.push_back(static_cast<char>(byte));
-        more = platform::next_tail_byte(byte);
+    TailReader reader;
+    platform::TailCharacter next;
+    while (reader.next(next)) {
+        text.push_back(next);
     }
     return text;
 }

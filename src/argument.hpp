@@ -1,9 +1,11 @@
 // The argument text, the acceptance test and the digit string.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "platform.hpp"
 #include "text.hpp"
 
 namespace torvelin {
@@ -16,23 +18,58 @@ inline constexpr std::size_t LONGEST_ZIP = 13;
 // looked at, while the count tells a long text from a short one.
 class ArgumentText {
 public:
-    void push_back(char byte)
+    // Adds one character: its byte, what the rules read, and the character it stands for.
+    void push_back(const platform::TailCharacter& next)
     {
-        kept_.push_back(byte);
+#if !TORVELIN_SMALL
+        if (kept_.size() < LONGEST_ZIP) {
+            characters_[kept_.size()] = next.character;
+        }
+        trailing_tabs_ = next.byte == '\t'  ? trailing_tabs_ + 1
+                         : next.byte == ' ' ? trailing_tabs_
+                                            : 0;
+#endif
+        kept_.push_back(static_cast<char>(next.byte));
         ++length_;
-        trailing_blanks_ = byte == ' ' || byte == '\t' ? trailing_blanks_ + 1 : 0;
+        trailing_blanks_ = next.byte == ' ' || next.byte == '\t' ? trailing_blanks_ + 1 : 0;
     }
 
     // The number of characters, counted in a size_t: a command line can be hundreds of
     // kilobytes long, and a count that wrapped at 65,536 would read a text of 65,541
     // digits as a five-character ZIP code.
-    [[nodiscard]] std::size_t length() const { return length_; }
+    [[nodiscard]] std::size_t length() const
+    {
+        return length_;
+    }
 
     // How many blanks and tabs end the text: a pasted ZIP code often brings some along.
-    [[nodiscard]] std::size_t trailing_blanks() const { return trailing_blanks_; }
+    [[nodiscard]] std::size_t trailing_blanks() const
+    {
+        return trailing_blanks_;
+    }
+#if !TORVELIN_SMALL
+    // How many of those are tabs.
+    [[nodiscard]] std::size_t trailing_tabs() const
+    {
+        return trailing_tabs_;
+    }
+#endif
 
     // The kept characters: the whole text when it has at most LONGEST_ZIP characters.
-    [[nodiscard]] std::string_view kept() const { return kept_.view(); }
+    [[nodiscard]] std::string_view kept() const
+    {
+        return kept_.view();
+    }
+
+#if !TORVELIN_SMALL
+
+    // The character that the kept byte at `position` (from 1) stands for, as typed: before
+    // a to z were upper-cased.
+    [[nodiscard]] char32_t character_at(std::size_t position) const
+    {
+        return characters_[position - 1];
+    }
+#endif
 
     // Exact equality: the same length and the same bytes. Only the kept characters are
     // compared, so this is for texts of at most LONGEST_ZIP characters.
@@ -45,6 +82,23 @@ private:
     Text<LONGEST_ZIP> kept_;
     std::size_t length_ = 0;
     std::size_t trailing_blanks_ = 0;
+#if !TORVELIN_SMALL
+    // The small MS-DOS build names no character: it keeps the bytes alone.
+    std::array<char32_t, LONGEST_ZIP> characters_{};
+    std::size_t trailing_tabs_ = 0;
+#endif
+};
+
+// Reads the command tail's text one character at a time: leading blanks skipped, the text
+// ending before the first carriage return or NUL, a to z upper-cased in `byte` (`character`
+// keeps them as typed). Both programs read their text through it.
+class TailReader {
+public:
+    bool next(platform::TailCharacter& next);
+
+private:
+    bool started_ = false;
+    bool ended_ = false;
 };
 
 // The digits of an accepted argument: 5, 9 or 11 decimal digits.

@@ -8,11 +8,39 @@
 
 namespace torvelin::platform {
 
-// The raw command tail: the text that follows the program name on the command line, read once,
-// front to back. Each call yields the next byte and returns false once the tail has no more. A
-// carriage return or NUL inside the tail is handed on like any other byte: the program decides
-// where its argument ends.
-bool next_tail_byte(unsigned char& byte);
+// One character of the raw command tail: the text that follows the program name on the
+// command line, read once, front to back. `byte` is what the program's rules read; `character`
+// is the Unicode character it stands for, only to name it in a reason.
+struct TailCharacter {
+    unsigned char byte = 0;
+    char32_t character = 0;
+};
+
+// The `character` of a byte whose Unicode character the platform cannot tell: Linux and MS-DOS
+// hand over a character outside ASCII as its bytes, one at a time.
+inline constexpr char32_t UNKNOWN_CHARACTER = 0xFFFD;
+
+// A character outside ASCII where the platform hands it over as one character (Windows, the
+// page): code page 437's black square, which is no digit, hyphen, blank, carriage return or
+// NUL, so that no rule accepts it and no rule ends the text at it.
+inline constexpr unsigned char NOT_ASCII = 0xFE;
+
+// The tail character for a Unicode character, on the platforms that hand over characters.
+[[nodiscard]] constexpr TailCharacter tail_character_of(char32_t character)
+{
+    return {character < 0x80 ? static_cast<unsigned char>(character) : NOT_ASCII, character};
+}
+
+// The tail character for a byte, on the platforms that hand over bytes.
+[[nodiscard]] constexpr TailCharacter tail_character_of_byte(unsigned char byte)
+{
+    return {byte, byte < 0x80 ? char32_t{byte} : UNKNOWN_CHARACTER};
+}
+
+// Yields the tail's next character; returns false once the tail has no more. A carriage return
+// or NUL inside the tail is handed on like any other character: the program decides where its
+// argument ends.
+bool next_tail_character(TailCharacter& next);
 
 // The console's number of text columns, asked once at start.
 std::size_t console_width();
@@ -24,5 +52,17 @@ inline constexpr std::size_t DEFAULT_CONSOLE_WIDTH = 80;
 // at once. It returns only when every byte was written; on a failed write the platform
 // reports the error and ends the program at once with status 1.
 void write_bytes(std::string_view bytes);
+
+#if !TORVELIN_SMALL
+// Whether a refused ZIP code's reason goes to standard error as well: only where the usage
+// screen went to a file or a pipe, which the reader cannot see, while standard error is still
+// a terminal in front of them.
+[[nodiscard]] bool tells_refusals();
+
+// Writes `message` (UTF-8), then the platform's line end, to standard error. A message that
+// cannot be written is dropped: it adds to the exit status and the screen, it replaces
+// neither.
+void write_error(std::string_view message);
+#endif
 
 }  // namespace torvelin::platform

@@ -1,10 +1,17 @@
 // The program's single pass from start to end.
 #pragma once
 
+#include "command.hpp"
+
 namespace torvelin {
 
-// Runs the program once: the title box, then the result screen or the usage screen. Returns
-// the exit status, which is 0 after either screen; the platform ends the program with it.
+// Writes the screen for what read_command found: the title box, then the result screen or the
+// usage screen (exit status 0), or for refused --imb data one line on standard error and
+// nothing on standard output (exit status 2). Returns the exit status.
+[[nodiscard]] int show(const Outcome& outcome);
+
+// Runs the program once: the command tail read, then its screen. Returns the exit status; the
+// platform ends the program with it.
 [[nodiscard]] int run();
 
 }  // namespace torvelin

@@ -66,8 +66,9 @@ callers=$(awk -F '\t' '$3 == "yes" { print $1 }' <<<"$own")
 case $machine in
 x86_64)
     # A function that cannot be reached through a pointer (a local one whose address is never
-    # taken) needs no landing mark, and the compiler leaves it out.
-    unmarked=$(awk -F '\t' '$2 != "endbr64" && $1 !~ /anonymous namespace/ { print $1 }' <<<"$own")
+    # taken, or a part the compiler split off a function, "[clone .part.0]") needs no landing
+    # mark, and the compiler leaves it out.
+    unmarked=$(awk -F '\t' '$2 != "endbr64" && $1 !~ /anonymous namespace|\[clone \./ { print $1 }' <<<"$own")
     [ -z "$unmarked" ] || fail "functions that do not start with endbr64: $unmarked"
     grep -Eq 'x86 feature: .*(IBT|SHSTK)' <<<"$notes" &&
         fail "the file now carries IBT or SHSTK: the README and this check need updating"

@@ -63,12 +63,14 @@ HandleWrite write_handle(std::uint16_t handle, const char* bytes, std::uint16_t 
 
 namespace torvelin::platform {
 
-bool next_tail_byte(unsigned char& byte)
+bool next_tail_character(TailCharacter& next)
 {
     if (tail_offset >= PREFIX_END) {
         return false;
     }
-    byte = *reinterpret_cast<const volatile unsigned char*>(tail_offset++);
+    // The program names no character on MS-DOS: the byte stands for itself.
+    const unsigned char byte = *reinterpret_cast<const volatile unsigned char*>(tail_offset++);
+    next = {byte, byte};
     return true;
 }
 

@@ -110,13 +110,13 @@ namespace torvelin::platform {
 // Linux hands over the command line as words; the tail is those after the program name,
 // joined by one blank each, so that `torvelin 12345-6789 00` and `torvelin "12345-6789 00"`
 // both carry the single blank at position 11.
-bool next_tail_byte(unsigned char& byte)
+bool next_tail_character(TailCharacter& next)
 {
     if (tail_byte == nullptr) {
         return false;
     }
     if (*tail_byte != '\0') {
-        byte = static_cast<unsigned char>(*tail_byte++);
+        next = tail_character_of_byte(static_cast<unsigned char>(*tail_byte++));
         return true;
     }
     ++tail_word;
@@ -125,7 +125,7 @@ bool next_tail_byte(unsigned char& byte)
         return false;
     }
     tail_byte = words[tail_word];
-    byte = ' ';
+    next = tail_character_of_byte(' ');
     return true;
 }
 
@@ -141,6 +141,30 @@ void write_bytes(std::string_view bytes)
         return;
     }
     send_translated(bytes, translate, write_all);
+}
+
+bool tells_refusals()
+{
+    return isatty(STDERR_FILENO) != 0 && isatty(STDOUT_FILENO) == 0;
+}
+
+void write_error(std::string_view message)
+{
+    Text<256> line;
+    line.append(
+        {message.data(), message.size() < line.capacity ? message.size() : line.capacity - 1});
+    line.push_back('\n');
+    std::string_view rest = line.view();
+    while (!rest.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 }  // namespace torvelin::platform

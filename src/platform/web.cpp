@@ -1,9 +1,11 @@
-// The web page: the command tail from the page's text field, output to the page's screen.
+// The web page: the command tail from the page's text field, output to the page's screen, and
+// what the program found, for the page's display around the screen.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "argument.hpp"
+#include "command.hpp"
+#include "imb.hpp"
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
 #include "postnet.hpp"
@@ -11,9 +13,8 @@
 
 // What the page supplies (the "page" imports of the module).
 extern "C" {
-// The byte at `position` of the command tail, or -1 past its end. The page hands over each
-// character outside ASCII as one byte that no rule accepts, as the Windows program does.
-__attribute__((import_module("page"), import_name("tail_byte"))) int page_tail_byte(
+// The Unicode character at `position` of the command tail, or -1 past its end.
+__attribute__((import_module("page"), import_name("tail_character"))) int page_tail_character(
     std::uint32_t position);
 // Shows UTF-8 text on the screen.
 __attribute__((import_module("page"), import_name("write"))) void page_write(const char* bytes,
@@ -25,23 +26,42 @@ namespace {
 std::uint32_t tail_position = 0;
 std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 
-// What examine() found in the last text it read.
-torvelin::Acceptance last_acceptance;
-std::size_t last_length = 0;
-torvelin::FontString last_font_string;
+// What the last run or examination found, and what the page reads of it.
+torvelin::Outcome last_outcome;
+torvelin::Reason last_reason;
+torvelin::Text<torvelin::imb::BARS> last_font_string;
+
+void examine_tail()
+{
+    tail_position = 0;
+    last_outcome = torvelin::read_command();
+    last_reason = torvelin::reason_of(last_outcome);
+    last_font_string = {};
+    if (!last_outcome.accepted()) {
+        return;
+    }
+    if (last_outcome.program == torvelin::Program::imb) {
+        last_font_string.append(
+            torvelin::imb::encode(last_outcome.imb.tracking(), last_outcome.imb.routing()).view());
+        return;
+    }
+    const torvelin::DigitString digits = torvelin::normalise_zip(last_outcome.argument);
+    last_font_string.append(
+        torvelin::font_string_of(digits, torvelin::encode_digits(digits)).view());
+}
 
 }  // namespace
 
 namespace torvelin::platform {
 
-bool next_tail_byte(unsigned char& byte)
+bool next_tail_character(TailCharacter& next)
 {
-    const int next = page_tail_byte(tail_position);
-    if (next < 0) {
+    const int character = page_tail_character(tail_position);
+    if (character < 0) {
         return false;
     }
     ++tail_position;
-    byte = static_cast<unsigned char>(next);
+    next = tail_character_of(static_cast<char32_t>(character));
     return true;
 }
 
@@ -56,53 +76,58 @@ void write_bytes(std::string_view bytes)
     send_translated(bytes, utf8_of, page_write);
 }
 
+// The page shows the reason beside the screen itself.
+bool tells_refusals()
+{
+    return false;
+}
+
+void write_error(std::string_view) {}
+
 }  // namespace torvelin::platform
 
 // Runs the program once on a screen `columns` wide (at least 1; the page gives at most 80), and
-// returns its exit status.
+// returns its exit status. What it found stays for the exports below.
 extern "C" __attribute__((export_name("run"))) int run_program(std::uint32_t columns)
 {
     width = columns > 0 ? columns : 1;
-    tail_position = 0;
-    return torvelin::run();
+    examine_tail();
+    return torvelin::show(last_outcome);
 }
 
-// For the page's own display: the command tail examined as the program reads it, with nothing
-// written. The page reads what it found through the exports below; one instance examines any
-// number of texts, each a fresh tail.
+// The command tail examined as the program reads it, with nothing written: for the batch,
+// which needs no screen. One instance examines any number of texts, each a fresh tail.
 extern "C" __attribute__((export_name("examine"))) void examine()
 {
-    tail_position = 0;
-    const torvelin::ArgumentText argument = torvelin::read_argument();
-    last_acceptance = torvelin::argument_is_acceptable(argument);
-    last_length = argument.length();
-    last_font_string = {};
-    if (last_acceptance) {
-        const torvelin::DigitString digits = torvelin::normalise_zip(argument);
-        last_font_string = torvelin::font_string_of(digits, torvelin::encode_digits(digits));
-    }
+    examine_tail();
 }
 
-// The rule the text broke, by its name ("none" for a ZIP code), and where: the character's
-// position in the argument text, from 1, or 0 for the text as a whole.
+// Which program the text named: 0 for a ZIP code, 1 for --imb.
+extern "C" __attribute__((export_name("program"))) int program()
+{
+    return last_outcome.program == torvelin::Program::imb ? 1 : 0;
+}
+
+// The rule the text broke, by its name ("none" for an accepted text).
 extern "C" __attribute__((export_name("refusal"))) const char* refusal()
 {
-    return torvelin::refusal_name(last_acceptance.refusal).data();
+    return torvelin::refusal_name_of(last_outcome).data();
 }
 extern "C" __attribute__((export_name("refusal_length"))) std::size_t refusal_length()
 {
-    return torvelin::refusal_name(last_acceptance.refusal).size();
+    return torvelin::refusal_name_of(last_outcome).size();
 }
-extern "C" __attribute__((export_name("position"))) std::size_t position()
+// Why, in words (UTF-8); empty for an accepted text.
+extern "C" __attribute__((export_name("reason"))) const char* reason()
 {
-    return last_acceptance.position;
+    return last_reason.view().data();
 }
-// The argument text's length, in characters: what the length rule counts.
-extern "C" __attribute__((export_name("length"))) std::size_t length()
+extern "C" __attribute__((export_name("reason_length"))) std::size_t reason_length()
 {
-    return last_length;
+    return last_reason.size();
 }
-// The font string of a ZIP code; empty for a refused text.
+// The font string: the POSTNET string of a ZIP code or the 65 letters of --imb data; empty for
+// a refused text.
 extern "C" __attribute__((export_name("font_string"))) const char* font_string()
 {
     return last_font_string.view().data();

@@ -14,11 +14,6 @@
 
 namespace {
 
-// What a character outside ASCII becomes in the command tail: code page 437's black square,
-// which is no digit, hyphen, blank, carriage return or NUL, so that no rule accepts it and no
-// rule ends the text at it.
-constexpr unsigned char NOT_ASCII = 0xFE;
-
 HANDLE output = INVALID_HANDLE_VALUE;
 bool output_is_console = false;
 std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
@@ -129,22 +124,21 @@ void start_platform()
 
 namespace torvelin::platform {
 
-bool next_tail_byte(unsigned char& byte)
+// A character outside ASCII is one character of the tail, even when it takes a surrogate pair.
+bool next_tail_character(TailCharacter& next)
 {
     const wchar_t unit = *tail_position;
     if (unit == L'\0') {
         return false;
     }
     ++tail_position;
-    if (unit < 0x80) {
-        byte = static_cast<unsigned char>(unit);
-        return true;
-    }
-    // One character, even when it takes a surrogate pair.
+    char32_t character = unit;
     if (unit >= 0xD800 && unit <= 0xDBFF && *tail_position >= 0xDC00 && *tail_position <= 0xDFFF) {
+        character =
+            0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{*tail_position} - 0xDC00);
         ++tail_position;
     }
-    byte = NOT_ASCII;
+    next = tail_character_of(character);
     return true;
 }
 
@@ -160,6 +154,37 @@ void write_bytes(std::string_view bytes)
     } else {
         write_file(bytes.data(), bytes.size());
     }
+}
+
+bool tells_refusals()
+{
+    DWORD mode = 0;
+    return !output_is_console && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// A console gets the message's characters; a file or a pipe its UTF-8 bytes.
+void write_error(std::string_view message)
+{
+    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    std::array<char, 258> line{};
+    const std::size_t size = message.size() < 256 ? message.size() : 256;
+    for (std::size_t index = 0; index < size; ++index) {
+        line[index] = message[index];
+    }
+    line[size] = '\r';
+    line[size + 1] = '\n';
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(errors, &mode) != 0) {
+        std::array<wchar_t, 258> text{};
+        const int units = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(size + 2),
+                                              text.data(), static_cast<int>(text.size()));
+        if (units > 0) {
+            WriteConsoleW(errors, text.data(), static_cast<DWORD>(units), &written, nullptr);
+        }
+        return;
+    }
+    WriteFile(errors, line.data(), static_cast<DWORD>(size + 2), &written, nullptr);
 }
 
 }  // namespace torvelin::platform

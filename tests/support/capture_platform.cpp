@@ -10,17 +10,18 @@ std::string_view tail;
 std::size_t tail_position = 0;
 std::size_t width = 80;
 torvelin::test::Capture capture;
+bool refusals_told = false;
 
 }  // namespace
 
 namespace torvelin::platform {
 
-bool next_tail_byte(unsigned char& byte)
+bool next_tail_character(TailCharacter& next)
 {
     if (tail_position >= tail.size()) {
         return false;
     }
-    byte = static_cast<unsigned char>(tail[tail_position++]);
+    next = tail_character_of_byte(static_cast<unsigned char>(tail[tail_position++]));
     return true;
 }
 
@@ -36,6 +37,17 @@ void write_bytes(std::string_view bytes)
     ++capture.writes;
 }
 
+bool tells_refusals()
+{
+    return refusals_told;
+}
+
+void write_error(std::string_view message)
+{
+    capture.errors.append(message);
+    capture.errors.push_back('\n');
+}
+
 }  // namespace torvelin::platform
 
 namespace torvelin::test {
@@ -46,9 +58,10 @@ void set_command_tail(std::string_view command_tail)
     tail_position = 0;
 }
 
-Capture run_program(std::string_view command_tail, std::size_t console_width)
+Capture run_program(std::string_view command_tail, std::size_t console_width, bool tell_refusals)
 {
     set_command_tail(command_tail);
+    refusals_told = tell_refusals;
     width = console_width;
     capture = Capture{};
     capture.exit_status = torvelin::run();

@@ -1,7 +1,7 @@
 "use strict";
 // Runs the program's WebAssembly module on the text of the field and shows what it writes; for
-// the display around the screen, asks the module what the program found: the font string of a
-// ZIP code, or the rule a refused text broke.
+// the display around the screen, reads off the same run what the program found: the font
+// string, or why the text was refused, in the program's own words.
 
 const MODULE_BASE64 = "@MODULE@";
 const MOST_COLUMNS = 80;
@@ -24,21 +24,17 @@ const batchRows = element("batch-table").tBodies[0];
 const batchCopy = element("batch-copy");
 const batchCsv = element("batch-csv");
 
-// The command tail of the current run: one byte a character, as the Windows program reads its
-// command line. A character outside ASCII is one byte that no rule accepts.
+// The command tail of the current run: its Unicode characters, one at a time, as the Windows
+// program reads its command line.
 let tail = [];
 
 function tailOf(text) {
-  const bytes = [];
-  for (const character of text) {
-    const code = character.codePointAt(0);
-    bytes.push(code < 0x80 ? code : 0xfe);
-  }
-  return bytes;
+  return Array.from(text, (character) => character.codePointAt(0));
 }
 
 // One instance of the module for the page's life, compiled and started once. Each run of the
-// program starts afresh inside it: run() and examine() read the tail from its start.
+// program starts afresh inside it: run() and examine() read the tail from its start, and what
+// either found stays in the module until the next.
 let output = "";
 const decoder = new TextDecoder("utf-8");
 const program = (async () => {
@@ -50,7 +46,7 @@ const program = (async () => {
   let memory = null;
   const instance = await WebAssembly.instantiate(module, {
     page: {
-      tail_byte: (position) => (position < tail.length ? tail[position] : -1),
+      tail_character: (position) => (position < tail.length ? tail[position] : -1),
       write: (pointer, size) => {
         output += decoder.decode(new Uint8Array(memory.buffer, pointer, size));
       },
@@ -67,90 +63,30 @@ function textAt(memory, pointer, size) {
   return decoder.decode(new Uint8Array(memory.buffer, pointer, size));
 }
 
-// What the program finds in a text, without running its screens: { fontString, refusal,
-// position, length }.
-function examine({ exports, memory }, text) {
-  tail = tailOf(text);
-  exports.examine();
+// What the last run or examination found: { imb, fontString, refusal, reason }.
+function findingsOf({ exports, memory }) {
   return {
+    imb: exports.program() === 1,
     fontString: textAt(memory, exports.font_string(), exports.font_string_length()),
     refusal: textAt(memory, exports.refusal(), exports.refusal_length()),
-    position: exports.position(),
-    length: exports.length(),
+    reason: textAt(memory, exports.reason(), exports.reason_length()),
   };
 }
 
-// The program's screen for a text, at `columns` columns, with the page's line ends.
-function runScreen({ exports }, text, columns) {
+// What the program finds in a text, without running its screens.
+function examine(loaded, text) {
+  tail = tailOf(text);
+  loaded.exports.examine();
+  return findingsOf(loaded);
+}
+
+// The program's screen for a text, at `columns` columns, with the page's line ends, and what
+// the same run found.
+function runScreen(loaded, text, columns) {
   tail = tailOf(text);
   output = "";
-  exports.run(columns);
-  return output.replace(/\r\n/g, "\n");
-}
-
-// How a character is named in a reason: by its name where one helps, and as itself.
-const CHARACTER_NAMES = new Map([
-  [" ", "a blank"], ["\t", "a tab"], ["\u00a0", "a no-break space"],
-  ["\u2013", "an en dash (\u2013)"], ["\u2014", "an em dash (\u2014)"],
-  ["\u2010", "a Unicode hyphen (\u2010)"], ["\u2011", "a non-breaking hyphen (\u2011)"],
-  ["\u2212", "a minus sign (\u2212)"], ["-", "a hyphen (-)"], ["\u3000", "a wide blank"],
-]);
-
-function nameOf(character) {
-  if (character === undefined) {
-    return "nothing";
-  }
-  if (CHARACTER_NAMES.has(character)) {
-    return CHARACTER_NAMES.get(character);
-  }
-  const code = character.codePointAt(0);
-  if (code >= 0xff10 && code <= 0xff19) {
-    return `a fullwidth digit (${character}), not the digit ${code - 0xff10}`;
-  }
-  if (/^[A-Za-z]$/.test(character)) {
-    return `the letter ${character}`;
-  }
-  if (code < 0x20 || code === 0x7f) {
-    return `the control character U+${code.toString(16).toUpperCase().padStart(4, "0")}`;
-  }
-  return `"${character}"`;
-}
-
-// The reason, in plain words, that a text is no ZIP code. Positions count in the text as the
-// program reads it: after the blanks in front, which it skips.
-function reasonOf(text, found) {
-  const characters = Array.from(text);
-  let start = 0;
-  while (characters[start] === " ") {
-    start += 1;
-  }
-  const zip = characters.slice(start);
-  const at = (position) => zip[position - 1];
-  const p = found.position;
-  switch (found.refusal) {
-    case "no_text":
-      return "no ZIP code";
-    case "question_mark":
-      return "? asks for the usage screen";
-    case "trailing_blanks": {
-      const after = zip.slice(p - 1);
-      const what = after.length === 1 ? nameOf(after[0]) : `${after.length} blanks and tabs`;
-      return `${zip.slice(0, p - 1).join("")} has ${what} after it`;
-    }
-    case "wrong_length":
-      return `${found.length} characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 ` +
-        "(12345-6789 00)";
-    case "no_blank_at_11":
-      return `character 11 must be a blank; this one is ${nameOf(at(11))}`;
-    case "no_hyphen_at_6":
-      return `character 6 must be a hyphen (-); this one is ${nameOf(at(6))}`;
-    case "hyphen_before_6":
-      return `the first hyphen must be character 6; character ${p} is one already`;
-    case "not_a_digit":
-      return `character ${p} must be a digit; this one is ${nameOf(at(p))}`;
-    default:
-      return "not a ZIP code";
-  }
+  loaded.exports.run(columns);
+  return { screen: output.replace(/\r\n/g, "\n"), found: findingsOf(loaded) };
 }
 
 const sentence = (text) => text.charAt(0).toUpperCase() + text.slice(1);
@@ -177,8 +113,10 @@ let runNumber = 0;
 
 function layScreen(loaded, text) {
   const columns = columnsOfScreen();
-  screen.textContent = runScreen(loaded, text, columns);
+  const run = runScreen(loaded, text, columns);
+  screen.textContent = run.screen;
   screen.dataset.columns = String(columns);
+  return run.found;
 }
 
 async function show(text) {
@@ -194,10 +132,10 @@ async function show(text) {
     return;
   }
   shownText = text;
-  const found = examine(loaded, text);
-  layScreen(loaded, text);
+  const found = layScreen(loaded, text);
   example.hidden = true;
-  const accepted = found.refusal === "none";
+  // The page draws POSTNET only; --imb data shows its screen and its letters.
+  const accepted = found.refusal === "none" && !found.imb;
   result.hidden = !accepted;
   copyButton.disabled = !accepted;
   printButton.disabled = !accepted;
@@ -207,9 +145,11 @@ async function show(text) {
   barcode.setAttribute("aria-label", accepted ? `POSTNET bar code for ${zip}` : "");
   element("print-zip").textContent = accepted ? `ZIP code ${zip}` : "";
   element("print-string").textContent = accepted ? `Font string ${found.fontString}` : "";
-  statusLine.textContent = accepted
-    ? `${zip}: font string ${found.fontString}`
-    : `${sentence(reasonOf(text, found))}.`;
+  if (found.refusal === "none") {
+    statusLine.textContent = `${zip}: font string ${found.fontString}`;
+  } else {
+    statusLine.textContent = `${sentence(found.reason)}.`;
+  }
 }
 
 function showField() {
@@ -302,7 +242,7 @@ async function runBatch() {
   lines.forEach((line, index) => {
     const zip = line.replace(TRIM, "");
     const found = examine(loaded, zip);
-    const problem = found.refusal === "none" ? "" : reasonOf(zip, found);
+    const problem = found.reason;
     if (problem !== "") {
       refused += 1;
     }

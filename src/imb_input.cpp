@@ -1,0 +1,271 @@
+// Reading and checking the Intelligent Mail barcode's data and fields.
+#include "imb_input.hpp"
+
+namespace torvelin::imb {
+namespace {
+
+constexpr bool is_digit(unsigned char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+constexpr bool is_separator(unsigned char byte)
+{
+    return byte == ' ' || byte == '-';
+}
+
+// The barcode identifier's second digit counts in fives: 0 to 4.
+constexpr char HIGHEST_BARCODE_ID_DIGIT = '4';
+
+constexpr bool is_digit_count(std::size_t count)
+{
+    return count == TRACKING_DIGITS || count == TRACKING_DIGITS + 5 ||
+           count == TRACKING_DIGITS + 9 || count == TRACKING_DIGITS + 11;
+}
+
+// The fields' widths in the tracking code: barcode identifier, service type identifier, then
+// the mailer ID and serial number, 15 digits together.
+constexpr std::size_t BARCODE_ID_DIGITS = 2;
+constexpr std::size_t SERVICE_TYPE_DIGITS = 3;
+constexpr std::size_t MAILER_AND_SERIAL_DIGITS = 15;
+constexpr std::size_t SHORT_MAILER_ID = 6;
+constexpr std::size_t LONG_MAILER_ID = 9;
+
+constexpr std::size_t mailer_id_digits(char first_digit)
+{
+    return first_digit == '9' ? LONG_MAILER_ID : SHORT_MAILER_ID;
+}
+
+}  // namespace
+
+std::string_view refusal_name(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::none:
+        return "none";
+    case Refusal::no_data:
+        return "no_data";
+    case Refusal::not_a_digit:
+        return "not_a_digit";
+    case Refusal::separator_at_start:
+        return "separator_at_start";
+    case Refusal::separators_together:
+        return "separators_together";
+    case Refusal::separator_at_end:
+        return "separator_at_end";
+    case Refusal::wrong_digit_count:
+        return "wrong_digit_count";
+    case Refusal::barcode_id_out_of_range:
+        return "barcode_id_out_of_range";
+    }
+    return "unknown";
+}
+
+void DataReader::push(const platform::TailCharacter& next)
+{
+    if (next.byte == ' ') {
+        // A blank is inside the data only once something other than a blank follows it.
+        if (position_ > 0) {
+            ++pending_blanks_;
+        }
+        return;
+    }
+    for (; pending_blanks_ > 0; --pending_blanks_) {
+        take(platform::tail_character_of_byte(' '), position_ + 1);
+        ++position_;
+    }
+    ++position_;
+    take(next, position_);
+}
+
+void DataReader::take(const platform::TailCharacter& next, std::size_t position)
+{
+    if (is_digit(next.byte)) {
+        digits_.push_back(static_cast<char>(next.byte));
+        ++digit_count_;
+        if (digit_count_ == 2) {
+            barcode_id_position_ = position;
+        }
+        last_ = Last::digit;
+        return;
+    }
+    if (is_separator(next.byte)) {
+        if (first_separator_.refusal == Refusal::none) {
+            if (last_ == Last::nothing) {
+                first_separator_ = {Refusal::separator_at_start, position, 0, next.character};
+            } else if (last_ == Last::separator) {
+                first_separator_ = {Refusal::separators_together, position, 0, next.character};
+            }
+        }
+        last_ = Last::separator;
+        last_separator_ = position;
+        return;
+    }
+    if (first_character_.refusal == Refusal::none) {
+        first_character_ = {Refusal::not_a_digit, position, 0, next.character};
+    }
+    last_ = Last::other;
+}
+
+Acceptance DataReader::finish() const
+{
+    if (position_ == 0) {
+        return {Refusal::no_data};
+    }
+    if (first_character_.refusal != Refusal::none) {
+        return first_character_;
+    }
+    if (first_separator_.refusal != Refusal::none) {
+        return first_separator_;
+    }
+    if (last_ == Last::separator) {
+        // Only a hyphen can end the data: blanks at the end are skipped.
+        return {Refusal::separator_at_end, last_separator_, 0, U'-'};
+    }
+    if (!is_digit_count(digit_count_)) {
+        return {Refusal::wrong_digit_count, 0, digit_count_};
+    }
+    const char second = digits_.view()[1];
+    if (second > HIGHEST_BARCODE_ID_DIGIT) {
+        return {Refusal::barcode_id_out_of_range, barcode_id_position_, digit_count_,
+                static_cast<char32_t>(second)};
+    }
+    return {Refusal::none, 0, digit_count_};
+}
+
+Readable human_readable(const Input& input)
+{
+    const std::string_view digits = input.digits();
+    const std::size_t mailer_id = mailer_id_digits(digits[BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS]);
+    // Where each field ends: barcode identifier, service type, mailer ID, serial number, then
+    // the routing code's ZIP, +4 and delivery point.
+    const std::size_t ends[] = {
+        BARCODE_ID_DIGITS,
+        BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS,
+        BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS + mailer_id,
+        TRACKING_DIGITS,
+        TRACKING_DIGITS + 5,
+        TRACKING_DIGITS + 9,
+        TRACKING_DIGITS + 11,
+    };
+    Readable readable;
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        if (end > digits.size()) {
+            break;
+        }
+        if (start > 0) {
+            readable.push_back(' ');
+        }
+        readable.append({digits.data() + start, end - start});
+        start = end;
+    }
+    return readable;
+}
+
+std::string_view field_name(Field field)
+{
+    switch (field) {
+    case Field::barcode_id:
+        return "barcode identifier";
+    case Field::service_type:
+        return "service type identifier";
+    case Field::mailer_id:
+        return "mailer ID";
+    case Field::serial_number:
+        return "serial number";
+    case Field::routing_code:
+        return "routing code";
+    }
+    return "field";
+}
+
+std::string_view field_refusal_name(FieldRefusal refusal)
+{
+    switch (refusal) {
+    case FieldRefusal::none:
+        return "none";
+    case FieldRefusal::not_a_digit:
+        return "not_a_digit";
+    case FieldRefusal::wrong_length:
+        return "wrong_length";
+    case FieldRefusal::barcode_id_second_digit:
+        return "barcode_id_second_digit";
+    case FieldRefusal::six_digit_mailer_id_starts_with_9:
+        return "six_digit_mailer_id_starts_with_9";
+    case FieldRefusal::nine_digit_mailer_id_starts_below_9:
+        return "nine_digit_mailer_id_starts_below_9";
+    case FieldRefusal::not_a_zip_code:
+        return "not_a_zip_code";
+    }
+    return "unknown";
+}
+
+FieldCheck check_field(Field field, std::string_view text, std::size_t mailer_id_length)
+{
+    FieldCheck check;
+    check.field = field;
+    check.length = text.size();
+    if (field == Field::routing_code) {
+        // None, or a ZIP code in one of its three typed forms.
+        if (text.empty()) {
+            return check;
+        }
+        for (const char byte : text) {
+            check.zip.push_back(platform::tail_character_of_byte(static_cast<unsigned char>(byte)));
+        }
+        check.zip_acceptance = argument_is_acceptable(check.zip);
+        if (!check.zip_acceptance) {
+            check.refusal = FieldRefusal::not_a_zip_code;
+        }
+        return check;
+    }
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(text[index]);
+        if (!is_digit(byte)) {
+            check.refusal = FieldRefusal::not_a_digit;
+            check.position = index + 1;
+            check.character = platform::tail_character_of_byte(byte).character;
+            return check;
+        }
+    }
+    switch (field) {
+    case Field::barcode_id:
+        check.expected = BARCODE_ID_DIGITS;
+        break;
+    case Field::service_type:
+        check.expected = SERVICE_TYPE_DIGITS;
+        break;
+    case Field::mailer_id:
+        check.expected = text.empty() ? SHORT_MAILER_ID : mailer_id_digits(text[0]);
+        if (text.size() == SHORT_MAILER_ID && text[0] == '9') {
+            check.refusal = FieldRefusal::six_digit_mailer_id_starts_with_9;
+            return check;
+        }
+        if (text.size() == LONG_MAILER_ID && text[0] != '9') {
+            check.refusal = FieldRefusal::nine_digit_mailer_id_starts_below_9;
+            return check;
+        }
+        break;
+    default:
+        check.expected = MAILER_AND_SERIAL_DIGITS - mailer_id_length;
+        break;
+    }
+    if (text.size() != check.expected) {
+        check.refusal = FieldRefusal::wrong_length;
+        return check;
+    }
+    if (field == Field::barcode_id && text[1] > HIGHEST_BARCODE_ID_DIGIT) {
+        check.refusal = FieldRefusal::barcode_id_second_digit;
+        check.position = 2;
+        check.character = static_cast<char32_t>(text[1]);
+    }
+    return check;
+}
+
+std::size_t serial_width(std::string_view mailer_id)
+{
+    return mailer_id.empty() ? 0 : MAILER_AND_SERIAL_DIGITS - mailer_id_digits(mailer_id[0]);
+}
+
+}  // namespace torvelin::imb
