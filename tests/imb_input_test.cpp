@@ -1,0 +1,375 @@
+// The --imb option and its data: which program a tail names, the data's rules in their order,
+// the human-readable form, and each field checked on its own.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "command.hpp"
+#include "imb_input.hpp"
+#include "support/capture.hpp"
+#include "support/case_names.hpp"
+
+namespace torvelin::imb {
+namespace {
+
+const std::string TRACKING = "01234567094987654321";
+
+struct DataCase {
+    std::string name;
+    std::string tail;
+    Refusal refusal;
+    std::size_t position = 0;
+    std::size_t digit_count = 0;  // where the rule counts them
+    std::string readable = "";    // for accepted data
+    std::string why;
+};
+
+void PrintTo(const DataCase& c, std::ostream* out)
+{
+    *out << "tail '" << c.tail << "': " << c.why;
+}
+
+class DataTest : public ::testing::TestWithParam<DataCase> {};
+
+TEST_P(DataTest, AcceptsOrNamesTheFirstRuleBroken)
+{
+    const DataCase& c = GetParam();
+    test::set_command_tail(c.tail);
+    const Outcome outcome = read_command();
+    ASSERT_EQ(outcome.program, Program::imb);
+    const Acceptance& found = outcome.imb_acceptance;
+    EXPECT_EQ(refusal_name(found.refusal), refusal_name(c.refusal));
+    EXPECT_EQ(found.position, c.position);
+    if (c.refusal == Refusal::none || c.refusal == Refusal::wrong_digit_count) {
+        EXPECT_EQ(found.digit_count, c.digit_count);
+    }
+    if (c.refusal == Refusal::none) {
+        EXPECT_EQ(human_readable(outcome.imb).view(), c.readable);
+    }
+}
+
+using enum Refusal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DataTest,
+    ::testing::Values(
+        // The three ways of writing the same input, and the four routing lengths.
+        DataCase{.name = "two_words",
+                 .tail = "--imb " + TRACKING + " 01234567891",
+                 .refusal = none,
+                 .digit_count = 31,
+                 .readable = "01 234 567094 987654321 01234 5678 91",
+                 .why = "tracking code and routing code"},
+        DataCase{.name = "hyphens",
+                 .tail = "--imb " + TRACKING + "-01234-5678-91",
+                 .refusal = none,
+                 .digit_count = 31,
+                 .readable = "01 234 567094 987654321 01234 5678 91",
+                 .why = "hyphens between the parts"},
+        DataCase{.name = "human_readable",
+                 .tail = "--imb 01 234 567094 987654321 01234 5678 91",
+                 .refusal = none,
+                 .digit_count = 31,
+                 .readable = "01 234 567094 987654321 01234 5678 91",
+                 .why = "the form printed under a code"},
+        DataCase{.name = "blanks_around_upper_case",
+                 .tail = "   --IMB    " + TRACKING + "   ",
+                 .refusal = none,
+                 .digit_count = 20,
+                 .readable = "01 234 567094 987654321",
+                 .why = "blanks before and after are skipped; the option in any case"},
+        DataCase{.name = "carriage_return_ends_the_tail",
+                 .tail = "--imb " + TRACKING + "\r99",
+                 .refusal = none,
+                 .digit_count = 20,
+                 .readable = "01 234 567094 987654321",
+                 .why = "the tail ends at a carriage return, as for a ZIP code"},
+        DataCase{.name = "routing_zip",
+                 .tail = "--imb " + TRACKING + "01234",
+                 .refusal = none,
+                 .digit_count = 25,
+                 .readable = "01 234 567094 987654321 01234",
+                 .why = "25 digits"},
+        DataCase{.name = "routing_zip4",
+                 .tail = "--imb " + TRACKING + "012345678",
+                 .refusal = none,
+                 .digit_count = 29,
+                 .readable = "01 234 567094 987654321 01234 5678",
+                 .why = "29 digits"},
+        DataCase{.name = "nine_digit_mailer_id",
+                 .tail = "--imb 00270912345678123456",
+                 .refusal = none,
+                 .digit_count = 20,
+                 .readable = "00 270 912345678 123456",
+                 .why = "a mailer ID starting with 9 has 9 digits, its serial 6"},
+        DataCase{.name = "six_digit_mailer_id",
+                 .tail = "--imb 00270812345678123456",
+                 .refusal = none,
+                 .digit_count = 20,
+                 .readable = "00 270 812345 678123456",
+                 .why = "beside it, a 6-digit mailer ID and a 9-digit serial"},
+        DataCase{.name = "barcode_id_94",
+                 .tail = "--imb 94999999999999999999 99999999999",
+                 .refusal = none,
+                 .digit_count = 31,
+                 .readable = "94 999 999999999 999999 99999 9999 99",
+                 .why = "the largest value"},
+        // 1: nothing after the option.
+        DataCase{.name = "no_data", .tail = "--imb", .refusal = no_data, .why = "the option alone"},
+        DataCase{.name = "only_blanks",
+                 .tail = "--imb    ",
+                 .refusal = no_data,
+                 .why = "blanks are no data"},
+        // 2: a character that is neither a digit nor a separator, before any other rule.
+        DataCase{.name = "letter",
+                 .tail = "--imb 0123456709498765432X",
+                 .refusal = not_a_digit,
+                 .position = 20,
+                 .why = "a letter"},
+        DataCase{.name = "tab",
+                 .tail = "--imb 01234567094987654321\t01234",
+                 .refusal = not_a_digit,
+                 .position = 21,
+                 .why = "a tab is no separator"},
+        DataCase{.name = "letter_after_double_separator",
+                 .tail = "--imb 01--234x",
+                 .refusal = not_a_digit,
+                 .position = 8,
+                 .why = "rule 2 comes before rule 3, wherever each breaks"},
+        DataCase{.name = "outside_ascii",
+                 .tail = "--imb 0123\xE2\x80\x93",
+                 .refusal = not_a_digit,
+                 .position = 5,
+                 .why = "a byte outside ASCII"},
+        // 3: separators.
+        DataCase{.name = "hyphen_first",
+                 .tail = "--imb -" + TRACKING,
+                 .refusal = separator_at_start,
+                 .position = 1,
+                 .why = "blanks in front are skipped; a hyphen is not"},
+        DataCase{.name = "two_blanks",
+                 .tail = "--imb " + TRACKING + "  01234",
+                 .refusal = separators_together,
+                 .position = 22,
+                 .why = "the second blank"},
+        DataCase{.name = "blank_and_hyphen",
+                 .tail = "--imb " + TRACKING + " -01234",
+                 .refusal = separators_together,
+                 .position = 22,
+                 .why = "a blank then a hyphen"},
+        DataCase{.name = "hyphen_last",
+                 .tail = "--imb " + TRACKING + "-  ",
+                 .refusal = separator_at_end,
+                 .position = 21,
+                 .why = "blanks after it are skipped; the hyphen is not"},
+        // 4: the number of digits, in pairs around each accepted count.
+        DataCase{.name = "digits_19",
+                 .tail = "--imb 0123456709498765432",
+                 .refusal = wrong_digit_count,
+                 .digit_count = 19,
+                 .why = "one short of a tracking code"},
+        DataCase{.name = "digits_21",
+                 .tail = "--imb " + TRACKING + "0",
+                 .refusal = wrong_digit_count,
+                 .digit_count = 21,
+                 .why = "one over"},
+        DataCase{.name = "digits_24",
+                 .tail = "--imb " + TRACKING + "0123",
+                 .refusal = wrong_digit_count,
+                 .digit_count = 24,
+                 .why = "a ZIP code short of a digit"},
+        DataCase{.name = "digits_26",
+                 .tail = "--imb " + TRACKING + "012345",
+                 .refusal = wrong_digit_count,
+                 .digit_count = 26,
+                 .why = "a ZIP code and one digit"},
+        DataCase{.name = "digits_28",
+                 .tail = "--imb " + TRACKING + "01234567",
+                 .refusal = wrong_digit_count,
+                 .digit_count = 28,
+                 .why = "ZIP+4 short of a digit"},
+        DataCase{.name = "digits_30",
+                 .tail = "--imb " + TRACKING + "0123456789",
+                 .refusal = wrong_digit_count,
+                 .digit_count = 30,
+                 .why = "between ZIP+4 and the delivery point"},
+        DataCase{.name = "digits_32",
+                 .tail = "--imb " + TRACKING + "012345678901",
+                 .refusal = wrong_digit_count,
+                 .digit_count = 32,
+                 .why = "one over the longest"},
+        DataCase{.name = "digits_70000",
+                 .tail = "--imb " + std::string(70000, '1'),
+                 .refusal = wrong_digit_count,
+                 .digit_count = 70000,
+                 .why = "counted past anything kept"},
+        // 5: the barcode identifier's second digit, 4 accepted above, 5 refused.
+        DataCase{.name = "barcode_id_05",
+                 .tail = "--imb 05234567094987654321",
+                 .refusal = barcode_id_out_of_range,
+                 .position = 2,
+                 .why = "second digit 5"},
+        DataCase{.name = "barcode_id_19_after_blank",
+                 .tail = "--imb 1 9234567094987654321",
+                 .refusal = barcode_id_out_of_range,
+                 .position = 3,
+                 .why = "the position counts the separator"}),
+    test::NameOfRow());
+
+TEST(DataTest, AcceptsBarcodeIdentifierSecondDigit4)
+{
+    test::set_command_tail("--imb 04234567094987654321");
+    EXPECT_TRUE(read_command().imb_acceptance);
+}
+
+// Only the word --imb, followed by a blank or the end, names the Intelligent Mail barcode.
+TEST(Option, IsTheWholeWordOnly)
+{
+    struct Row {
+        std::string tail;
+        Program program;
+    };
+    for (const Row& row :
+         {Row{"--imb", Program::imb}, Row{"--Imb 0", Program::imb}, Row{"  --imb 0", Program::imb},
+          Row{"--imb0123", Program::zip}, Row{"--imb\t0123", Program::zip},
+          Row{"--im", Program::zip}, Row{"-imb 0", Program::zip}, Row{"x--imb 0", Program::zip},
+          Row{"12345", Program::zip}, Row{"", Program::zip}}) {
+        test::set_command_tail(row.tail);
+        EXPECT_EQ(read_command().program, row.program) << row.tail;
+    }
+}
+
+struct FieldCase {
+    std::string name;
+    Field field;
+    std::string text;
+    FieldRefusal refusal;
+    std::size_t mailer_id_digits = 6;
+    std::string why;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* out)
+{
+    *out << field_name(c.field) << " '" << c.text << "': " << c.why;
+}
+
+class FieldTest : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldTest, ChecksTheFieldOnItsOwn)
+{
+    const FieldCase& c = GetParam();
+    const FieldCheck check = check_field(c.field, c.text, c.mailer_id_digits);
+    EXPECT_EQ(field_refusal_name(check.refusal), field_refusal_name(c.refusal));
+}
+
+using enum Field;
+using R = FieldRefusal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldTest,
+    ::testing::Values(FieldCase{.name = "barcode_id_04",
+                                .field = barcode_id,
+                                .text = "04",
+                                .refusal = R::none,
+                                .why = "second digit 4"},
+                      FieldCase{.name = "barcode_id_05",
+                                .field = barcode_id,
+                                .text = "05",
+                                .refusal = R::barcode_id_second_digit,
+                                .why = "second digit 5"},
+                      FieldCase{.name = "barcode_id_0",
+                                .field = barcode_id,
+                                .text = "0",
+                                .refusal = R::wrong_length,
+                                .why = "one digit"},
+                      FieldCase{.name = "barcode_id_letter",
+                                .field = barcode_id,
+                                .text = "0A",
+                                .refusal = R::not_a_digit,
+                                .why = "a letter"},
+                      FieldCase{.name = "service_type_270",
+                                .field = service_type,
+                                .text = "270",
+                                .refusal = R::none,
+                                .why = "three digits"},
+                      FieldCase{.name = "service_type_27",
+                                .field = service_type,
+                                .text = "27",
+                                .refusal = R::wrong_length,
+                                .why = "two digits"},
+                      FieldCase{.name = "mailer_id_899999",
+                                .field = mailer_id,
+                                .text = "899999",
+                                .refusal = R::none,
+                                .why = "the largest 6-digit ID"},
+                      FieldCase{.name = "mailer_id_900000",
+                                .field = mailer_id,
+                                .text = "900000",
+                                .refusal = R::six_digit_mailer_id_starts_with_9,
+                                .why = "9 starts a 9-digit ID"},
+                      FieldCase{.name = "mailer_id_900000000",
+                                .field = mailer_id,
+                                .text = "900000000",
+                                .refusal = R::none,
+                                .why = "the smallest 9-digit ID"},
+                      FieldCase{.name = "mailer_id_899999999",
+                                .field = mailer_id,
+                                .text = "899999999",
+                                .refusal = R::nine_digit_mailer_id_starts_below_9,
+                                .why = "9 digits below 9"},
+                      FieldCase{.name = "mailer_id_7_digits",
+                                .field = mailer_id,
+                                .text = "1234567",
+                                .refusal = R::wrong_length,
+                                .why = "neither length"},
+                      FieldCase{.name = "mailer_id_empty",
+                                .field = mailer_id,
+                                .text = "",
+                                .refusal = R::wrong_length,
+                                .why = "nothing typed"},
+                      FieldCase{.name = "serial_9_after_6",
+                                .field = serial_number,
+                                .text = "123456789",
+                                .refusal = R::none,
+                                .mailer_id_digits = 6,
+                                .why = "15 digits together"},
+                      FieldCase{.name = "serial_6_after_6",
+                                .field = serial_number,
+                                .text = "123456",
+                                .refusal = R::wrong_length,
+                                .mailer_id_digits = 6,
+                                .why = "too short for it"},
+                      FieldCase{.name = "serial_6_after_9",
+                                .field = serial_number,
+                                .text = "123456",
+                                .refusal = R::none,
+                                .mailer_id_digits = 9,
+                                .why = "15 digits together"},
+                      FieldCase{.name = "routing_empty",
+                                .field = routing_code,
+                                .text = "",
+                                .refusal = R::none,
+                                .why = "no routing code"},
+                      FieldCase{.name = "routing_zip4_delivery",
+                                .field = routing_code,
+                                .text = "12345-6789 00",
+                                .refusal = R::none,
+                                .why = "a ZIP code in its longest typed form"},
+                      FieldCase{.name = "routing_1234",
+                                .field = routing_code,
+                                .text = "1234",
+                                .refusal = R::not_a_zip_code,
+                                .why = "no ZIP code"}),
+    test::NameOfRow());
+
+TEST(SerialWidth, FollowsTheMailerIdsFirstDigit)
+{
+    EXPECT_EQ(serial_width("123456"), 9U);
+    EXPECT_EQ(serial_width("899999"), 9U);
+    EXPECT_EQ(serial_width("900000000"), 6U);
+    EXPECT_EQ(serial_width(""), 0U);
+}
+
+}  // namespace
+}  // namespace torvelin::imb

@@ -1,0 +1,210 @@
+// What the program says on standard error, and when: the reason for refused --imb data with
+// status 2 and nothing on standard output, a refused ZIP code's reason only where the platform
+// tells refusals, and every reason's words, including the page's fields'.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "imb_input.hpp"
+#include "reason.hpp"
+#include "support/capture.hpp"
+#include "support/case_names.hpp"
+#include "support/expected_screens.hpp"
+#include "support/golden.hpp"
+
+namespace torvelin {
+namespace {
+
+struct MessageCase {
+    std::string name;
+    std::string tail;
+    std::string message;  // the line on standard error, without its line end
+};
+
+void PrintTo(const MessageCase& c, std::ostream* out)
+{
+    *out << "tail '" << c.tail << "'";
+}
+
+class ImbRefusalTest : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ImbRefusalTest, WritesOneLineToStandardErrorAndNothingElse)
+{
+    const MessageCase& c = GetParam();
+    for (const bool tells : {false, true}) {
+        const test::Capture capture = test::run_program(c.tail, 80, tells);
+        EXPECT_EQ(capture.output, "");
+        EXPECT_EQ(capture.errors, c.message + "\n");
+        EXPECT_EQ(capture.exit_status, 2);
+    }
+}
+
+// One row for each reason, in the order the rules are checked.
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ImbRefusalTest,
+    ::testing::Values(
+        MessageCase{"no_data", "--imb",
+                    "torvelin: --imb: no data: give the 20-digit tracking code and the routing "
+                    "code, if any"},
+        MessageCase{"letter", "--imb 0123a",
+                    "torvelin: --imb: character 5 must be a digit, a blank or a hyphen; this one "
+                    "is the letter a"},
+        MessageCase{"tab", "--imb 01\t23",
+                    "torvelin: --imb: character 3 must be a digit, a blank or a hyphen; this one "
+                    "is a tab"},
+        MessageCase{"separator_at_start", "--imb -0123",
+                    "torvelin: --imb: character 1 is a hyphen (-): the data must start with a "
+                    "digit"},
+        MessageCase{"separators_together", "--imb 01  23",
+                    "torvelin: --imb: character 4 is a second separator in a row: put one blank "
+                    "or hyphen between two digits"},
+        MessageCase{"separator_at_end", "--imb 0123-",
+                    "torvelin: --imb: character 5 is a hyphen at the end: the data must end with "
+                    "a digit"},
+        MessageCase{"one_digit", "--imb 1",
+                    "torvelin: --imb: 1 digit: give the 20-digit tracking code, then a routing "
+                    "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)"},
+        MessageCase{"digits_21", "--imb 012345670949876543210",
+                    "torvelin: --imb: 21 digits: give the 20-digit tracking code, then a routing "
+                    "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)"},
+        MessageCase{"barcode_id", "--imb 07234567094987654321",
+                    "torvelin: --imb: the barcode identifier's second digit must be 0 to 4; "
+                    "character 2 is 7"}),
+    test::NameOfRow());
+
+class ZipRefusalTest : public ::testing::TestWithParam<MessageCase> {};
+
+// The screen is the usage screen and the status 0 either way; the line is added only where the
+// platform tells refusals.
+TEST_P(ZipRefusalTest, AddsTheReasonOnlyWhereThePlatformTellsRefusals)
+{
+    const MessageCase& c = GetParam();
+    const std::string usage = test::TITLE_BOX + test::USAGE_SCREEN;
+    const test::Capture told = test::run_program(c.tail, 80, true);
+    EXPECT_EQ(told.output, usage);
+    EXPECT_EQ(told.errors, c.message.empty() ? "" : c.message + "\n");
+    EXPECT_EQ(told.exit_status, 0);
+    const test::Capture quiet = test::run_program(c.tail, 80, false);
+    EXPECT_EQ(quiet.output, usage);
+    EXPECT_EQ(quiet.errors, "");
+    EXPECT_EQ(quiet.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ZipRefusalTest,
+    ::testing::Values(
+        MessageCase{"no_text", "", ""}, MessageCase{"question_mark", "?", ""},
+        MessageCase{"one_character", "1",
+                    "torvelin: 1 character: a ZIP code has 5 (12345), 10 "
+                    "(12345-6789) or 13 (12345-6789 00)"},
+        MessageCase{"wrong_length", "123456789",
+                    "torvelin: 9 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+                    "(12345-6789 00)"},
+        MessageCase{"trailing_blank", "12345 ", "torvelin: 12345 has a blank after it"},
+        MessageCase{"trailing_tab", "12345\t", "torvelin: 12345 has a tab after it"},
+        MessageCase{"trailing_blanks", "12345  ", "torvelin: 12345 has 2 blanks after it"},
+        MessageCase{"trailing_tabs", "12345-6789\t\t", "torvelin: 12345-6789 has 2 tabs after it"},
+        MessageCase{"trailing_mixed", "12345-6789 00 \t ",
+                    "torvelin: 12345-6789 00 has 2 blanks and 1 tab after it"},
+        MessageCase{"no_blank_at_11", "12345-6789-00",
+                    "torvelin: character 11 must be a blank; this one is a hyphen (-)"},
+        MessageCase{"no_hyphen_at_6", "12345 6789",
+                    "torvelin: character 6 must be a hyphen (-); this one is a blank"},
+        MessageCase{"hyphen_before_6", "1234-56789",
+                    "torvelin: the first hyphen must be character 6; character 5 is one already"},
+        MessageCase{"not_a_digit", "abcde",
+                    "torvelin: character 1 must be a digit; this one is the letter a"},
+        MessageCase{"control_character", "1234\x01",
+                    "torvelin: character 5 must be a digit; this one is the control character "
+                    "U+0001"},
+        MessageCase{"other_character", "1234/",
+                    "torvelin: character 5 must be a digit; this one is \"/\""},
+        MessageCase{"outside_ascii", "1234\xDD",
+                    "torvelin: character 5 must be a digit; this one is a character outside "
+                    "ASCII"}),
+    test::NameOfRow());
+
+// Characters as the platforms that hand over whole characters (Windows, the page) name them.
+TEST(Reasons, NameTheCharactersPeopleTypeUnawares)
+{
+    struct Row {
+        char32_t character;
+        std::string name;
+    };
+    for (const Row& row :
+         {Row{U'\u00A0', "a no-break space"}, Row{U'\u2013', "an en dash (–)"},
+          Row{U'\u2014', "an em dash (—)"}, Row{U'\u2010', "a Unicode hyphen (‐)"},
+          Row{U'\u2011', "a non-breaking hyphen (‑)"}, Row{U'\u2212', "a minus sign (−)"},
+          Row{U'\u3000', "a wide blank"}, Row{U'\uFEFF', "a byte-order mark"},
+          Row{U'\uFF15', "a fullwidth digit (５), not the digit 5"}, Row{U'\u00E9', "\"é\""},
+          Row{U'\U0001F4EC', "\"📬\""}, Row{U'\u0085', "the control character U+0085"}}) {
+        ArgumentText text;
+        for (const char byte : std::string("1234")) {
+            text.push_back(platform::tail_character_of(static_cast<unsigned char>(byte)));
+        }
+        text.push_back(platform::tail_character_of(row.character));
+        EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(),
+                  "character 5 must be a digit; this one is " + row.name);
+    }
+}
+
+TEST(Reasons, SayWhyAFieldIsRefused)
+{
+    using imb::Field;
+    struct Row {
+        Field field;
+        std::string text;
+        std::size_t mailer_id_digits;
+        std::string reason;
+    };
+    for (const Row& row : {
+             Row{Field::barcode_id, "0x", 6,
+                 "character 2 of the barcode identifier must be a digit; this one is the letter "
+                 "x"},
+             Row{Field::barcode_id, "08", 6,
+                 "the barcode identifier's second digit must be 0 to 4; this one is 8"},
+             Row{Field::service_type, "7", 6,
+                 "the service type identifier has 3 digits; this one has 1"},
+             Row{Field::mailer_id, "12345", 6,
+                 "the mailer ID has 6 digits when it starts with 0 to 8; this one has 5"},
+             Row{Field::mailer_id, "9123456", 6,
+                 "the mailer ID has 9 digits when it starts with 9; this one has 7"},
+             Row{Field::mailer_id, "912345", 6,
+                 "a mailer ID that starts with 9 has 9 digits; this one has 6"},
+             Row{Field::mailer_id, "812345678", 6,
+                 "a 9-digit mailer ID starts with 9; one that starts with 0 to 8 has 6 digits"},
+             Row{Field::serial_number, "12345", 6,
+                 "the serial number has 9 digits with a 6-digit mailer ID; this one has 5"},
+             Row{Field::serial_number, "12345", 9,
+                 "the serial number has 6 digits with a 9-digit mailer ID; this one has 5"},
+             Row{Field::routing_code, "1234", 6,
+                 "the routing code must be empty or a ZIP code: 4 characters: a ZIP code has 5 "
+                 "(12345), 10 (12345-6789) or 13 (12345-6789 00)"},
+         }) {
+        EXPECT_EQ(field_reason(imb::check_field(row.field, row.text, row.mailer_id_digits)).view(),
+                  row.reason)
+            << row.text;
+    }
+}
+
+// The screen for accepted data, written by hand from the published letters (B-3200 Appendix C,
+// example 4). At 50 columns nothing changes: its longest piece that the fit rule could move
+// ends at column 48, and the string and the rows are one piece each, wrapped by the terminal.
+TEST(ImbScreen, IsTheGoldenScreenAt80And50Columns)
+{
+    const std::string expected = test::golden("imb_01234567094987654321_01234567891.out");
+    for (const std::size_t width : {80U, 50U}) {
+        for (const std::string tail : {"--imb 01234567094987654321 01234567891",
+                                       "--imb 01 234 567094 987654321 01234 5678 91",
+                                       "  --IMB   01234567094987654321-01234-5678-91  "}) {
+            const test::Capture capture = test::run_program(tail, width);
+            EXPECT_EQ(capture.output, expected) << width << " columns, tail '" << tail << "'";
+            EXPECT_EQ(capture.errors, "");
+            EXPECT_EQ(capture.exit_status, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torvelin
