@@ -84,8 +84,34 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{.name = "usage_65541_digits",
                    .words = {std::string(65541, '1')},
                    .golden = "usage.out",
-                   .why = "a count that wrapped at 65,536 would see five"}),
+                   .why = "a count that wrapped at 65,536 would see five"},
+        ScreenCase{.name = "imb_two_words",
+                   .words = {"--imb", "01234567094987654321", "01234567891"},
+                   .golden = "imb_01234567094987654321_01234567891.out",
+                   .why = "the Intelligent Mail barcode, B-3200 Appendix C example 4"},
+        ScreenCase{.name = "imb_human_readable",
+                   .words = {"--IMB", "01 234 567094 987654321 01234 5678 91"},
+                   .golden = "imb_01234567094987654321_01234567891.out",
+                   .why = "the same input as printed under a code, the option upper-cased"},
+        ScreenCase{.name = "usage_imb_joined",
+                   .words = {"--imb01234567094987654321"},
+                   .golden = "usage.out",
+                   .why = "not the option: the ZIP-code program's text"}),
     NameOfRow());
+
+// Refused data writes nothing to standard output, to a file or a pipe: a script that redirects
+// it gets no screen it would take for a result, and status 2 tells it why.
+TEST(ImbRefusal, WritesOnlyItsReasonToStandardErrorWithStatus2)
+{
+    for (const Output output : {Output::file, Output::pipe}) {
+        const Outcome run = run_binary({"--imb", "0123456709498765432"}, output);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors,
+                  "torvelin: --imb: 19 digits: give the 20-digit tracking code, then a routing "
+                  "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)\n");
+    }
+}
 
 TEST(WriteError, ToAFullDeviceIsReportedWithStatus1)
 {
@@ -140,6 +166,37 @@ std::string on_terminal(const std::string& bytes, bool utf8)
     return shown;
 }
 
+// A refused ZIP code's reason goes to standard error only where the usage screen went to a file
+// and standard error is a terminal; the screen's bytes and the status are the same every way.
+TEST(ZipRefusal, TellsItsReasonOnlyWhereTheScreenWentOutOfSight)
+{
+    const std::string usage = golden("usage.out");
+    const Outcome told = run_with_errors_on_terminal({"1234"});
+    EXPECT_EQ(told.exit_status, 0);
+    EXPECT_TRUE(same_screen(told.output, usage));
+    EXPECT_EQ(told.errors,
+              "torvelin: 4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+              "(12345-6789 00)\n");
+
+    // Asked for the usage screen: nothing to tell.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{}, std::vector<std::string>{"?"}}) {
+        const Outcome asked = run_with_errors_on_terminal(words);
+        EXPECT_TRUE(same_screen(asked.output, usage));
+        EXPECT_EQ(asked.errors, "");
+    }
+    // Standard error to a file, or both on the terminal: nothing added.
+    const Outcome redirected = run_binary({"1234"}, Output::file);
+    EXPECT_TRUE(same_screen(redirected.output, usage));
+    EXPECT_EQ(redirected.errors, "");
+    const Outcome terminal = run_on_terminal({"1234"}, {80, "C.UTF-8"});
+    EXPECT_EQ(terminal.output, on_terminal(usage, true));
+    // A ZIP code it accepts, with standard error on the terminal: nothing either.
+    const Outcome accepted = run_with_errors_on_terminal({"12345-6789"});
+    EXPECT_TRUE(same_screen(accepted.output, golden("result_12345-6789.out")));
+    EXPECT_EQ(accepted.errors, "");
+}
+
 TEST(Terminal, ShowsTheGlyphsInUtf8)
 {
     const Outcome run = run_on_terminal({"12345-6789"}, {80, "C.UTF-8"});
@@ -166,6 +223,16 @@ TEST(Terminal, At40ColumnsEndsTheFirstResultLineEarly)
     EXPECT_NE(wide.output.find("   For 12345 set  s123455s  in the TessalineMarks font.\r\n"),
               std::string::npos)
         << wide.output;
+}
+
+// The IMb screen in UTF-8, written by hand, at 50 columns: the string and the preview rows,
+// each one piece, go whole for the terminal to wrap.
+TEST(Terminal, ShowsTheImbScreenInUtf8At50Columns)
+{
+    const Outcome run =
+        run_on_terminal({"--imb", "01234567094987654321-01234567891"}, {50, "C.UTF-8"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, golden("imb_01234567094987654321_01234567891.utf8"));
 }
 
 TEST(Terminal, UsageScreenIsTheSameTextAsRedirected)

@@ -209,4 +209,38 @@ Outcome run_on_terminal(const std::vector<std::string>& arguments, const Termina
     return run;
 }
 
+Outcome run_with_errors_on_terminal(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv = argv_of(arguments);
+    termios modes{};
+    ::cfmakeraw(&modes);
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, &modes, nullptr) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    const int out = temporary_file();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+        ::close(master);
+        ::close(slave);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    Outcome run;
+    wait_for(child, run);
+    // The program has ended: what it wrote waits in the terminal, and reading ends where the
+    // closed other side gives EIO.
+    run.errors = read_all(master);
+    ::close(master);
+    run.output = rewind_and_read(out);
+    return run;
+}
+
 }  // namespace torvelin::test

@@ -37,4 +37,8 @@ struct Terminal {
 // passes them on untouched (no CR added to LF), so the bytes are the program's own.
 Outcome run_on_terminal(const std::vector<std::string>& arguments, const Terminal& terminal);
 
+// Runs the program with standard output to a file and standard error on a pseudo-terminal, as
+// `torvelin ... > file` typed at a terminal does. `errors` gets what the terminal showed.
+Outcome run_with_errors_on_terminal(const std::vector<std::string>& arguments);
+
 }  // namespace torvelin::test
