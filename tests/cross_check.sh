@@ -28,16 +28,24 @@ done
 # How a failure is counted and reported, and how a file is compared.
 source "$(dirname "${BASH_SOURCE[0]}")/failures.sh"
 
-# The command tails, from their data file (tests/command_tails.txt).
+# Command tails from a data file: one a line, between single quotes; # starts a comment.
+read_tails() {
+    local line
+    while IFS= read -r line; do
+        case $line in
+        "#"* | "") ;;
+        *) line=${line#\'}; printf '%s\n' "${line%\'}" ;;
+        esac
+    done <"$1"
+}
+
+# The command tails every check shares (tests/command_tails.txt), and those of the Intelligent
+# Mail barcode (tests/imb_tails.txt), which the builds that have it are checked on.
 readonly TAILS_FILE="$(dirname "${BASH_SOURCE[0]}")/command_tails.txt"
-TAILS=()
-while IFS= read -r line; do
-    case $line in
-    "#"* | "") ;;
-    *) line=${line#\'}; TAILS+=("${line%\'}") ;;
-    esac
-done <"$TAILS_FILE"
-readonly TAILS
+readonly IMB_TAILS_FILE="$(dirname "${BASH_SOURCE[0]}")/imb_tails.txt"
+mapfile -t TAILS < <(read_tails "$TAILS_FILE")
+mapfile -t IMB_TAILS < <(read_tails "$IMB_TAILS_FILE")
+readonly TAILS IMB_TAILS
 
 # Runs the program under test on every command tail, through `RUN TAIL OUTPUT-FILE`, and
 # compares its output and exit status with the Linux program's: compare_tails RUN. The files
@@ -55,6 +63,27 @@ compare_tails() {
             fail "tail '$tail': exit status $status, the Linux program's $linux_status"
     done
     echo "${#TAILS[@]} command tails compared"
+}
+
+# The same for the Intelligent Mail barcode's tails, standard error included (its line ends
+# taken as the platform writes them, CR LF or LF): compare_imb_tails RUN, where RUN TAIL OUTPUT
+# ERRORS writes standard error to the file ERRORS as well.
+compare_imb_tails() {
+    local run=$1 index tail status linux_status
+    for index in "${!IMB_TAILS[@]}"; do
+        tail=${IMB_TAILS[$index]}
+        status=0
+        "$run" "$tail" "$dir/$index.out" "$dir/$index.errors" || status=$?
+        linux_status=0
+        linux_output "$linux" "$tail" >"$dir/$index.expected" 2>"$dir/$index.expected-errors" ||
+            linux_status=$?
+        expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
+        tr -d '\r' <"$dir/$index.errors" >"$dir/$index.errors-lf"
+        expect_file "$dir/$index.errors-lf" "$dir/$index.expected-errors" "tail '$tail': standard error"
+        [ "$status" = "$linux_status" ] ||
+            fail "tail '$tail': exit status $status, the Linux program's $linux_status"
+    done
+    echo "${#IMB_TAILS[@]} IMb command tails compared"
 }
 
 # The Linux program's output for a tail: linux_output PROGRAM TAIL.

@@ -2,16 +2,20 @@
 // whole program runs in-process, and its output is checked against properties that any
 // correct run has.
 //
-// At 80 columns the screen is checked in full: the title box, then the usage screen exactly
-// when the text is no ZIP code in one of the three forms, else the result with its font
-// string, check digit and bars. At the input's width w (1 to 256) the fit rule is checked
-// against that screen:
+// At 80 columns the screen is checked in full. A text that starts with the word --imb is the
+// Intelligent Mail barcode's: data that keeps its rules gets the title box and its result (the
+// digits shown as typed, 65 letters of A, D, F and T, the preview drawn from them), anything else
+// one line on standard error, nothing on standard output and status 2. Any other text gets the
+// title box, then the usage screen exactly when the text is no ZIP code in one of the three
+// forms, else the result with its font string, check digit and bars, and nothing on standard
+// error. At the input's width w (1 to 256) the fit rule is checked against that screen:
 // - with every line end taken out, the output is the 80-column output with its line ends
 //   taken out: the rule only ever adds line ends, and never splits or drops a byte;
 // - a line longer than w came from one write: only a single piece too long for any line can
 //   stand past the right edge;
 // - a line end the rule added stands where the next piece would not have fitted;
 // - from 71 columns on, the output is the 80-column output: no line of it is longer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +85,45 @@ bool is_zip(std::string_view text)
     default:
         return false;
     }
+}
+
+// The data after --IMB and a blank, when the text names the Intelligent Mail barcode.
+bool imb_data(const std::string& argument, std::string& data)
+{
+    if (argument == "--IMB") {
+        data.clear();
+        return true;
+    }
+    if (!argument.starts_with("--IMB ")) {
+        return false;
+    }
+    data = argument.substr(6);
+    return true;
+}
+
+// Whether the data keeps the rules, and its digits: single blanks or hyphens between digits,
+// blanks around it, 20, 25, 29 or 31 digits, the second digit 0 to 4.
+bool is_imb(std::string data, std::string& digits)
+{
+    const std::size_t start = data.find_first_not_of(' ');
+    if (start == std::string::npos) {
+        return false;
+    }
+    data = data.substr(start, data.find_last_not_of(' ') - start + 1);
+    digits.clear();
+    bool after_separator = true;
+    for (const char c : data) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            after_separator = false;
+        } else if ((c == ' ' || c == '-') && !after_separator) {
+            after_separator = true;
+        } else {
+            return false;
+        }
+    }
+    const std::size_t n = digits.size();
+    return !after_separator && (n == 20 || n == 25 || n == 29 || n == 31) && digits[1] <= '4';
 }
 
 std::vector<std::string> lines_of(std::string_view screen, const std::string& output)
@@ -159,6 +202,42 @@ void check_result(std::string_view screen, const std::string& argument, const st
     }
 }
 
+void check_imb_result(std::string_view screen, const std::string& digits, const std::string& out)
+{
+    const std::vector<std::string> lines = lines_of(screen, out);
+    if (lines.size() != 8) {
+        fail("an IMb result has eight lines", out);
+    }
+    std::string shown = lines[0];
+    if (!shown.starts_with("   For ") || !shown.ends_with(" set")) {
+        fail("the IMb result's first line names the input", out);
+    }
+    shown = shown.substr(7, shown.size() - 11);
+    std::string shown_digits = shown;
+    std::erase(shown_digits, ' ');
+    if (shown_digits != digits || shown.find("  ") != std::string::npos) {
+        fail("the input is shown with its digits, in fields separated by single blanks", out);
+    }
+    const std::string& string_line = lines[1];
+    if (string_line.size() != 68 || !string_line.starts_with("   ") ||
+        string_line.substr(3).find_first_not_of("ADFT") != std::string::npos) {
+        fail("the IMb string is 65 letters of A, D, F and T", out);
+    }
+    if (lines[2] != "   in the Torvelin IMb font." || !lines[3].empty() || !lines[7].empty()) {
+        fail("the IMb result's fixed lines", out);
+    }
+    const std::string letters = string_line.substr(3);
+    const char bar = torvelin::test::FULL_BAR_BYTE;
+    std::string top = "    ", middle = "    " + std::string(65, bar), bottom = "    ";
+    for (const char letter : letters) {
+        top += letter == 'A' || letter == 'F' ? bar : ' ';
+        bottom += letter == 'D' || letter == 'F' ? bar : ' ';
+    }
+    if (lines[4] != top || lines[5] != middle || lines[6] != bottom) {
+        fail("the preview shows the letters' ascenders, tracker and descenders", out);
+    }
+}
+
 std::string without_line_ends(std::string_view text)
 {
     std::string joined;
@@ -232,14 +311,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t width = size > 0 ? std::size_t{data[0]} + 1 : 80;
     const std::string_view tail =
         size > 0 ? std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1) : "";
-    const std::string output = torvelin::test::run_program(tail).output;
+    const Capture wide = torvelin::test::run_program(tail);
+    const std::string& output = wide.output;
     check_fit(torvelin::test::run_program(tail, width), width, output);
+
+    const std::string argument = argument_text(tail);
+    std::string imb;
+    if (imb_data(argument, imb)) {
+        std::string digits;
+        if (!is_imb(imb, digits)) {
+            if (!output.empty() || wide.exit_status != 2 ||
+                !wide.errors.starts_with("torvelin: --imb: ") ||
+                std::count(wide.errors.begin(), wide.errors.end(), '\n') != 1 ||
+                !wide.errors.ends_with("\n")) {
+                fail("refused IMb data: one line on standard error, nothing else, status 2",
+                     output + wide.errors);
+            }
+            return 0;
+        }
+        if (wide.exit_status != 0 || !wide.errors.empty() ||
+            !std::string_view(output).starts_with(TITLE_BOX)) {
+            fail("accepted IMb data: the title box and its result, status 0", output);
+        }
+        check_imb_result(std::string_view(output).substr(TITLE_BOX.size()), digits, output);
+        return 0;
+    }
+    if (wide.exit_status != 0 || !wide.errors.empty()) {
+        fail("the ZIP-code program ends with status 0 and says nothing on standard error", output);
+    }
 
     if (!std::string_view(output).starts_with(TITLE_BOX)) {
         fail("the output begins with the title box", output);
     }
     const std::string_view screen = std::string_view(output).substr(TITLE_BOX.size());
-    const std::string argument = argument_text(tail);
     if (screen == USAGE_SCREEN) {
         if (is_zip(argument)) {
             fail("a ZIP code in one of the three forms gets a result", output);

@@ -4,7 +4,7 @@
 #
 #   qemu_check.sh CHECK --work DIR --qemu QEMU --program TORVELIN --linux TORVELIN
 #
-# CHECK is one of: redirected, write_error.
+# CHECK is one of: redirected, imb, write_error.
 set -euo pipefail
 export LC_ALL=C
 
@@ -22,6 +22,11 @@ case $check in
 redirected)
     run_tail() { linux_output emulated "$1" >"$2"; }
     compare_tails run_tail
+    ;;
+
+imb)
+    run_tail() { linux_output emulated "$1" >"$2" 2>"$3"; }
+    compare_imb_tails run_tail
     ;;
 
 write_error)

@@ -4,7 +4,7 @@
 #   wine_check.sh CHECK --work DIR --wine WINE --tmux TMUX --program torvelin.exe
 #                       --launcher launch.exe --linux TORVELIN --golden DIR
 #
-# CHECK is one of: redirected, command_lines, write_error, console_80, console_40.
+# CHECK is one of: redirected, imb, command_lines, write_error, console_80, console_40.
 # wine runs in the prefix that WINEPREFIX names (made beforehand, as .ci/run does), else in
 # its default one.
 set -euo pipefail
@@ -28,17 +28,27 @@ fi
 # The launcher finds torvelin.exe as Windows finds a command: in the current folder.
 cd "$(dirname "$program")"
 
-# Runs torvelin.exe with the exact command line $1 (printf escapes); its output goes to $2.
+# Runs torvelin.exe with the exact command line $1 (printf escapes); its output goes to $2, and
+# its standard error to $3 where given.
 run_line() {
     local hex
     hex=$(printf '%b' "$1" | od -An -v -tx1 | tr -d ' \n')
-    "$wine" "$launcher" "$hex" >"$2"
+    if [ $# -ge 3 ]; then
+        "$wine" "$launcher" "$hex" >"$2" 2>"$3"
+    else
+        "$wine" "$launcher" "$hex" >"$2"
+    fi
 }
 
 case $check in
 redirected)
     run_tail() { run_line "torvelin.exe$1" "$2"; }
     compare_tails run_tail
+    ;;
+
+imb)
+    run_tail() { run_line "torvelin.exe$1" "$2" "$3"; }
+    compare_imb_tails run_tail
     ;;
 
 command_lines)
