@@ -80,3 +80,13 @@ for name in "${names[@]}"; do
         "${peak[$name]}" "$(ratio "${peak[$name]}" "${peak[true]}")"
 done
 echo "target: each torvelin at most 1.25 times its own floor in instructions"
+
+# The Intelligent Mail barcode: a run of --imb beside a run of a ZIP code, of the same program.
+imb_arguments=(--imb 01234567094987654321-01234567891)
+for name in static dynamic; do
+    zip_instr=${instr[$name]}
+    imb_instr=$(instructions "${command[$name]}" "${imb_arguments[@]}")
+    printf '%-36s %12s instructions for --imb, %s times the ZIP-code run\n' "${label[$name]}" \
+        "$imb_instr" "$(ratio "$imb_instr" "$zip_instr")"
+done
+echo "target: an --imb run at most 1.25 times the instructions of a ZIP-code run"

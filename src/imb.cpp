@@ -75,12 +75,12 @@ std::uint16_t frame_check_sequence(const Value102& value)
 Codewords codewords_of(Value102 value)
 {
     Codewords codewords{};
-    codewords[CODEWORDS - 1] = static_cast<std::uint16_t>(value.divide(J_RANGE));
+    codewords[CODEWORDS - 1] = static_cast<std::uint16_t>(value.divide<J_RANGE>());
     for (std::size_t index = CODEWORDS - 1; index-- > 1;) {
-        codewords[index] = static_cast<std::uint16_t>(value.divide(OTHER_RANGE));
+        codewords[index] = static_cast<std::uint16_t>(value.divide<OTHER_RANGE>());
     }
     // What is left is at most 658: the largest value has 102 bits.
-    codewords[0] = static_cast<std::uint16_t>(value.divide(OTHER_RANGE));
+    codewords[0] = static_cast<std::uint16_t>(value.divide<OTHER_RANGE>());
     return codewords;
 }
 

@@ -35,14 +35,21 @@ public:
         }
     }
 
-    // value = value div divisor; returns value mod divisor.
-    constexpr std::uint32_t divide(std::uint32_t divisor)
+    // value = value div Divisor; returns value mod Divisor. The divisor is a constant, which the
+    // compiler turns into a multiplication: a division by a variable is many times slower.
+    template <std::uint32_t Divisor>
+    constexpr std::uint32_t divide()
     {
+        // Words above the highest one in use stay 0: they need no division.
+        std::size_t used = words_.size();
+        while (used > 1 && words_[used - 1] == 0) {
+            --used;
+        }
         std::uint64_t remainder = 0;
-        for (std::size_t index = words_.size(); index-- > 0;) {
+        for (std::size_t index = used; index-- > 0;) {
             const std::uint64_t part = (remainder << 32) | words_[index];
-            words_[index] = static_cast<std::uint32_t>(part / divisor);
-            remainder = part % divisor;
+            words_[index] = static_cast<std::uint32_t>(part / Divisor);
+            remainder = part % Divisor;
         }
         return static_cast<std::uint32_t>(remainder);
     }
