@@ -95,6 +95,11 @@ redirected)
         write_tail "T$index" "${TAILS[$index]}"
         batch_line "RUNTAIL T$index>T$index.OUT"
     done
+    # The Intelligent Mail barcode is not in the MS-DOS program: --imb is a text like any other.
+    for index in "${!IMB_TAILS[@]}"; do
+        write_tail "I$index" "${IMB_TAILS[$index]}"
+        batch_line "RUNTAIL I$index>I$index.OUT"
+    done
     # Typed at the prompt, without the launcher: the status is ERRORLEVEL.
     batch_line 'TORVELIN 12345-6789>TYPED.OUT' 'IF ERRORLEVEL 1 GOTO BAD' 'ECHO 0>TYPED.STA' \
         'GOTO DONE' ':BAD' 'ECHO 1>TYPED.STA' ':DONE'
@@ -107,10 +112,15 @@ redirected)
         expect_status "$drive/T$index.STA" "$status" "$what"
         [ "$status" = 0 ] || fail "$what: the Linux program exited with $status"
     done
+    for index in "${!IMB_TAILS[@]}"; do
+        what="IMb tail '${IMB_TAILS[$index]}'"
+        expect_file "$drive/I$index.OUT" "$golden/usage.out" "$what: the usage screen"
+        expect_status "$drive/I$index.STA" 0 "$what"
+    done
     linux_output "$linux" ' 12345-6789' >"$drive/TYPED.EXP"
     expect_file "$drive/TYPED.OUT" "$drive/TYPED.EXP" "typed at the prompt"
     expect_status "$drive/TYPED.STA" 0 "typed at the prompt"
-    echo "${#TAILS[@]} command tails compared"
+    echo "${#TAILS[@]} command tails compared, ${#IMB_TAILS[@]} IMb tails gave the usage screen"
     ;;
 
 columns_40)
