@@ -61,10 +61,10 @@ std::uint16_t frame_check_sequence(const Value102& value)
         // The first byte's top two bits lie outside the 102 that are covered.
         const int top_bit = index == 0 ? 5 : 7;
         for (int bit = top_bit; bit >= 0; --bit) {
-            const unsigned data = (value.byte(index) >> bit) & 1U;
-            const unsigned feedback = ((fcs >> FCS_TOP_BIT) & 1U) ^ data;
+            const bool data = is_bit_set(value.byte(index), static_cast<std::size_t>(bit));
+            const bool feedback = is_bit_set(fcs, FCS_TOP_BIT) != data;
             fcs = static_cast<std::uint16_t>((fcs << 1) & FCS_MASK);
-            if (feedback != 0) {
+            if (feedback) {
                 fcs ^= FCS_POLYNOMIAL;
             }
         }
@@ -87,7 +87,7 @@ Codewords codewords_of(Value102 value)
 Codewords with_extra_information(Codewords codewords, std::uint16_t fcs)
 {
     codewords[CODEWORDS - 1] = static_cast<std::uint16_t>(codewords[CODEWORDS - 1] * 2);
-    if (((fcs >> FCS_TOP_BIT) & 1U) != 0) {
+    if (is_bit_set(fcs, FCS_TOP_BIT)) {
         codewords[0] = static_cast<std::uint16_t>(codewords[0] + A_WITH_FCS_BIT);
     }
     return codewords;
@@ -107,7 +107,7 @@ Characters characters_of(const Codewords& codewords)
 Characters with_frame_check(Characters characters, std::uint16_t fcs)
 {
     for (std::size_t index = 0; index < CODEWORDS; ++index) {
-        if (((fcs >> index) & 1U) != 0) {
+        if (is_bit_set(fcs, index)) {
             characters[index] = static_cast<std::uint16_t>(characters[index] ^ ALL_CHARACTER_BITS);
         }
     }
@@ -117,7 +117,7 @@ Characters with_frame_check(Characters characters, std::uint16_t fcs)
 Letters letters_of(const Characters& characters)
 {
     const auto is_set = [&](Extender extender) {
-        return ((characters[extender.character] >> extender.bit) & 1U) != 0;
+        return is_bit_set(characters[extender.character], extender.bit);
     };
     Letters letters;
     for (const BarBits& bar : BAR_MAP) {

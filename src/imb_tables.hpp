@@ -11,6 +11,12 @@ namespace torvelin::imb {
 inline constexpr std::size_t CHARACTER_BITS = 13;
 inline constexpr std::uint16_t ALL_CHARACTER_BITS = (1U << CHARACTER_BITS) - 1;  // 0x1FFF
 
+// Whether bit `bit` (0 the least significant) of `value` is 1.
+[[nodiscard]] constexpr bool is_bit_set(std::uint32_t value, std::size_t bit)
+{
+    return ((value >> bit) & 1U) != 0;
+}
+
 namespace detail {
 
 [[nodiscard]] constexpr std::size_t ones_in(std::uint16_t value)
@@ -26,7 +32,7 @@ namespace detail {
 {
     std::uint16_t result = 0;
     for (std::size_t bit = 0; bit < CHARACTER_BITS; ++bit) {
-        if ((value >> bit) & 1U) {
+        if (is_bit_set(value, bit)) {
             result = static_cast<std::uint16_t>(result | (1U << (CHARACTER_BITS - 1 - bit)));
         }
     }

@@ -11,15 +11,7 @@ namespace {
 
 void append_number(Reason& reason, std::size_t number)
 {
-    std::array<char, 20> digits{};
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    while (count > 0) {
-        reason.push_back(digits[--count]);
-    }
+    append_decimal(reason, number);
 }
 
 // "1 digit", "2 digits".

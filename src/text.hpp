@@ -45,4 +45,19 @@ private:
     std::size_t size_ = 0;
 };
 
+// Appends `number` to `text` in decimal digits.
+template <std::size_t Capacity>
+constexpr void append_decimal(Text<Capacity>& text, std::size_t number)
+{
+    char digits[20]{};
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    while (count > 0) {
+        text.push_back(digits[--count]);
+    }
+}
+
 }  // namespace torvelin

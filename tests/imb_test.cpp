@@ -16,22 +16,33 @@
 namespace torvelin::imb {
 namespace {
 
-// The value's 13 bytes in hex, as B-3200 prints them.
-std::string hex_of(const Value102& value)
+using Bytes = std::array<unsigned, Value102::BYTES>;
+
+std::string hex_of(const Bytes& bytes)
 {
     std::string hex;
-    for (std::size_t index = 0; index < Value102::BYTES; ++index) {
+    for (const unsigned byte : bytes) {
         char two[3];
-        std::snprintf(two, sizeof two, "%02X", value.byte(index));
+        std::snprintf(two, sizeof two, "%02X", byte);
         hex += two;
     }
     return hex;
 }
 
+// The value's 13 bytes in hex, as B-3200 prints them.
+std::string hex_of(const Value102& value)
+{
+    Bytes bytes{};
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        bytes[index] = value.byte(index);
+    }
+    return hex_of(bytes);
+}
+
 // A decimal number's 13 bytes in hex, worked out digit by digit on its own bytes.
 std::string hex_of_decimal(const std::string& decimal)
 {
-    std::array<unsigned, Value102::BYTES> bytes{};
+    Bytes bytes{};
     for (const char digit : decimal) {
         unsigned carry = static_cast<unsigned>(digit - '0');
         for (std::size_t index = bytes.size(); index-- > 0;) {
@@ -40,13 +51,7 @@ std::string hex_of_decimal(const std::string& decimal)
             carry = part >> 8;
         }
     }
-    std::string hex;
-    for (const unsigned byte : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02X", byte);
-        hex += two;
-    }
-    return hex;
+    return hex_of(bytes);
 }
 
 struct StepsCase {

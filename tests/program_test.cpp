@@ -225,14 +225,17 @@ TEST(Terminal, At40ColumnsEndsTheFirstResultLineEarly)
         << wide.output;
 }
 
-// The IMb screen in UTF-8, written by hand, at 50 columns: the string and the preview rows,
-// each one piece, go whole for the terminal to wrap.
-TEST(Terminal, ShowsTheImbScreenInUtf8At50Columns)
+// The IMb screen in UTF-8, written by hand, at 80 and at 50 columns: at 50 the string and the
+// preview rows, each one piece, go whole for the terminal to wrap.
+TEST(Terminal, ShowsTheImbScreenInUtf8At80And50Columns)
 {
-    const Outcome run =
-        run_on_terminal({"--imb", "01234567094987654321-01234567891"}, {50, "C.UTF-8"});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, golden("imb_01234567094987654321_01234567891.utf8"));
+    for (const unsigned short columns :
+         {static_cast<unsigned short>(80), static_cast<unsigned short>(50)}) {
+        const Outcome run =
+            run_on_terminal({"--imb", "01234567094987654321-01234567891"}, {columns, "C.UTF-8"});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, golden("imb_01234567094987654321_01234567891.utf8")) << columns;
+    }
 }
 
 TEST(Terminal, UsageScreenIsTheSameTextAsRedirected)

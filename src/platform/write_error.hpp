@@ -32,15 +32,7 @@ inline constexpr std::string_view WRITE_ERROR = "torvelin: write error";
 [[nodiscard]] constexpr Text<16> error_number_text(std::uint32_t number)
 {
     Text<16> text("error ");
-    char digits[10]{};
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    while (count > 0) {
-        text.push_back(digits[--count]);
-    }
+    append_decimal(text, number);
     return text;
 }
 
