@@ -56,20 +56,22 @@ Value102 binary_value(std::string_view tracking, std::string_view routing)
 
 std::uint16_t frame_check_sequence(const Value102& value)
 {
-    std::uint16_t fcs = FCS_START;
+    std::uint32_t fcs = FCS_START;
     for (std::size_t index = 0; index < Value102::BYTES; ++index) {
-        // The first byte's top two bits lie outside the 102 that are covered.
-        const int top_bit = index == 0 ? 5 : 7;
-        for (int bit = top_bit; bit >= 0; --bit) {
-            const bool data = is_bit_set(value.byte(index), static_cast<std::size_t>(bit));
-            const bool feedback = is_bit_set(fcs, FCS_TOP_BIT) != data;
-            fcs = static_cast<std::uint16_t>((fcs << 1) & FCS_MASK);
+        // The first byte's top two bits lie outside the 102 that are covered. Each data bit is
+        // lined up with the register's top bit, bit 10, as it comes in.
+        const std::size_t skipped = index == 0 ? 2 : 0;
+        std::uint32_t data = std::uint32_t{value.byte(index)} << (FCS_TOP_BIT - 7 + skipped);
+        for (std::size_t bit = skipped; bit < 8; ++bit) {
+            const bool feedback = is_bit_set(fcs ^ data, FCS_TOP_BIT);
+            fcs = (fcs << 1) & FCS_MASK;
+            data <<= 1;
             if (feedback) {
                 fcs ^= FCS_POLYNOMIAL;
             }
         }
     }
-    return fcs;
+    return static_cast<std::uint16_t>(fcs);
 }
 
 Codewords codewords_of(Value102 value)
