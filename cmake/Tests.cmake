@@ -2,8 +2,9 @@
 # tests/ looks up its own tools: with TORVELIN_TESTS=ON a missing one stops configure, with AUTO
 # the tests are left out and one message says why.
 
-# Stops, or leaves the folder's tests out, for want of `what`.
-macro(torvelin_tests_need_missing what)
+# Stops, or leaves the folder's tests out, for want of what its arguments say, joined.
+macro(torvelin_tests_need_missing)
+    string(JOIN "" what ${ARGV})
     if(TORVELIN_TESTS STREQUAL "ON")
         message(FATAL_ERROR "The tests need ${what}. Install it, or configure with "
             "-DTORVELIN_TESTS=OFF to build the program alone.")

@@ -13,6 +13,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$top/tests/failures.sh"
 
+# The fonts: both families, four faces each.
+FONTS=()
+for family in TorvelinPOSTNET TorvelinIMb; do
+    for ending in "" -Bold -Italic -BoldItalic; do
+        FONTS+=("$family$ending.ttf")
+    done
+done
+readonly FONTS
+
 # Whether a listing matches the expected names, one a line.
 expect_list() {
     local what=$1 actual=$2 expected=$3
@@ -44,8 +53,8 @@ expect_list "the source" "$(tar -tJf "$dist/$name.tar.xz" | sort)" \
 for arch in x86_64 aarch64; do
     tarball=$dist/$name-linux-$arch.tar.xz
     expect_list "the $arch tarball" "$(tar -tJf "$tarball")" "$(
-        printf '%s\n' "$name/" "$name/LICENSE" "$name/README.md" "$name/TorvelinPOSTNET.ttf" \
-            "$name/torvelin" "$name/torvelin.1")"
+        printf '%s\n' "$name/" "$name/LICENSE" "$name/README.md" "${FONTS[@]/#/$name/}" \
+            "$name/torvelin" "$name/torvelin.1" | sort)"
     mkdir -p "$work/$arch"
     tar -xJf "$tarball" -C "$work/$arch"
     runner=()
@@ -56,7 +65,7 @@ done
 
 unzip -Z1 "$dist/$name-windows-x86_64.zip" >"$work/windows.list"
 expect_list "the Windows zip" "$(cat "$work/windows.list")" \
-    "$(printf '%s\n' LICENSE.txt README.txt TorvelinPOSTNET.ttf torvelin.exe)"
+    "$(printf '%s\n' LICENSE.txt README.txt "${FONTS[@]}" torvelin.exe | LC_ALL=C sort)"
 unzip -q "$dist/$name-windows-x86_64.zip" -d "$work/windows"
 expect_crlf "$work/windows/README.txt" README.txt
 expect_crlf "$work/windows/LICENSE.txt" LICENSE.txt
@@ -69,16 +78,18 @@ for topic in 'Command Prompt' PowerShell 'Install' '12 pt' 'has not been tested'
     grep -q "$topic" <<<"$guide" || fail "README.txt does not cover: $topic"
 done
 LC_ALL=C grep -q $'[\x80-\xff]' "$work/windows/README.txt" && fail "README.txt is not plain text"
-# The same font in every archive and in the font package.
+# The same fonts in every archive and in the font package, each face named as its file says.
 font_deb=$dist/fonts-torvelin_${name#torvelin-}_all.deb
 dpkg-deb -x "$font_deb" "$work/font-deb"
-for font in "$work/x86_64/$name/TorvelinPOSTNET.ttf" "$work/aarch64/$name/TorvelinPOSTNET.ttf" \
-    "$work/windows/TorvelinPOSTNET.ttf" \
-    "$work/font-deb/usr/share/fonts/truetype/torvelin/TorvelinPOSTNET.ttf"; do
+for face in "${FONTS[@]}"; do
+    packaged=$work/font-deb/usr/share/fonts/truetype/torvelin/$face
+    for font in "$work/x86_64/$name/$face" "$work/aarch64/$name/$face" "$work/windows/$face"; do
+        cmp -s "$font" "$packaged" || fail "$font is not the packaged $face"
+    done
     /usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont
-name = TTFont(sys.argv[1])["name"].getDebugName(4)
-sys.exit(0 if name == "Torvelin POSTNET Regular" else "font named %r" % name)' "$font" ||
-        fail "$font is not Torvelin POSTNET"
+name = TTFont(sys.argv[1])["name"].getDebugName(6)
+sys.exit(0 if name == sys.argv[2] else "font named %r" % name)' "$packaged" \
+        "$(sed -E 's/\.ttf$//; /-/!s/$/-Regular/' <<<"$face")" || fail "$face is misnamed"
 done
 
 freedos=$dist/$name-freedos.zip

@@ -27,8 +27,13 @@ dpkg-deb -c "$font_deb"
 [ "$(dpkg-deb -f "$font_deb" Architecture Multi-Arch Section | tr '\n' ' ')" = \
     "Architecture: all Multi-Arch: foreign Section: fonts " ] ||
     { echo "FAIL: fonts-torvelin is not an all-architecture, foreign font package"; exit 1; }
-dpkg-deb -c "$font_deb" | grep -q ' \./usr/share/fonts/truetype/torvelin/TorvelinPOSTNET\.ttf$' ||
-    { echo "FAIL: fonts-torvelin does not hold the font"; exit 1; }
+for family in TorvelinPOSTNET TorvelinIMb; do
+    for ending in "" -Bold -Italic -BoldItalic; do
+        dpkg-deb -c "$font_deb" |
+            grep -q " \./usr/share/fonts/truetype/torvelin/$family$ending\.ttf\$" ||
+            { echo "FAIL: fonts-torvelin does not hold $family$ending.ttf"; exit 1; }
+    done
+done
 
 echo "--- hardening"
 root=$(mktemp -d)
@@ -58,9 +63,11 @@ echo "--- install, run, purge"
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$(realpath "$deb")" "$(realpath "$font_deb")"
 torvelin 12345-6789 | cmp - "$top/tests/golden/result_12345-6789.out"
 man -w torvelin
-# fontconfig's own trigger has registered the font: no maintainer script of ours does it.
-fc-list | grep -F 'Torvelin POSTNET' ||
-    { echo "FAIL: fontconfig does not find Torvelin POSTNET"; exit 1; }
+# fontconfig's own trigger has registered the fonts: no maintainer script of ours does it.
+for family in 'Torvelin POSTNET' 'Torvelin IMb'; do
+    fc-list | grep -F "$family" ||
+        { echo "FAIL: fontconfig does not find $family"; exit 1; }
+done
 files=$(dpkg -L torvelin fonts-torvelin)
 DEBIAN_FRONTEND=noninteractive apt-get purge -y torvelin fonts-torvelin
 left=0
@@ -74,7 +81,7 @@ for folder in /usr/share/doc/torvelin /usr/share/doc/fonts-torvelin \
     /usr/share/fonts/truetype/torvelin; do
     [ -e "$folder" ] && { echo "FAIL: $folder is left"; left=1; }
 done
-fc-list | grep -F 'Torvelin POSTNET' && { echo "FAIL: fontconfig still lists the font"; left=1; }
+fc-list | grep -F 'Torvelin' && { echo "FAIL: fontconfig still lists the fonts"; left=1; }
 [ "$left" = 0 ]
 echo "packages: $(basename "$deb") and $(basename "$font_deb") pass lintian, install, run," \
     "and purge cleanly"
