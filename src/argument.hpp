@@ -25,13 +25,22 @@ public:
         if (kept_.size() < LONGEST_ZIP) {
             characters_[kept_.size()] = next.character;
         }
-        trailing_tabs_ = next.byte == '\t'  ? trailing_tabs_ + 1
-                         : next.byte == ' ' ? trailing_tabs_
+        const bool shows_nothing = shows_nothing_(next.character);
+        trailing_tabs_ = next.byte == '\t' ? trailing_tabs_ + 1
+                         : shows_nothing   ? trailing_tabs_
+                                           : 0;
+        trailing_spaces_ = next.byte == ' ' ? trailing_spaces_ + 1
+                           : shows_nothing  ? trailing_spaces_
                                             : 0;
+        trailing_blanks_ = shows_nothing ? trailing_blanks_ + 1 : 0;
+        if (trailing_blanks_ == 1) {
+            first_trailing_ = next.character;
+        }
+#else
+        trailing_blanks_ = next.byte == ' ' || next.byte == '\t' ? trailing_blanks_ + 1 : 0;
 #endif
         kept_.push_back(static_cast<char>(next.byte));
         ++length_;
-        trailing_blanks_ = next.byte == ' ' || next.byte == '\t' ? trailing_blanks_ + 1 : 0;
     }
 
     // The number of characters, counted in a size_t: a command line can be hundreds of
@@ -42,16 +51,27 @@ public:
         return length_;
     }
 
-    // How many blanks and tabs end the text: a pasted ZIP code often brings some along.
+    // How many blanks and tabs end the text: a pasted ZIP code often brings some along, and
+    // other characters that show nothing, such as a no-break space or a byte-order mark, where
+    // the platform hands over whole characters.
     [[nodiscard]] std::size_t trailing_blanks() const
     {
         return trailing_blanks_;
     }
 #if !TORVELIN_SMALL
-    // How many of those are tabs.
+    // How many of those are tabs, and how many blanks.
     [[nodiscard]] std::size_t trailing_tabs() const
     {
         return trailing_tabs_;
+    }
+    [[nodiscard]] std::size_t trailing_spaces() const
+    {
+        return trailing_spaces_;
+    }
+    // The first of them.
+    [[nodiscard]] char32_t first_trailing() const
+    {
+        return first_trailing_;
     }
 #endif
 
@@ -86,6 +106,17 @@ private:
     // The small MS-DOS build names no character: it keeps the bytes alone.
     std::array<char32_t, LONGEST_ZIP> characters_{};
     std::size_t trailing_tabs_ = 0;
+    std::size_t trailing_spaces_ = 0;
+    char32_t first_trailing_ = 0;
+
+    // The characters that show nothing on screen or paper: the blank, the tab, the no-break
+    // spaces, the zero-width space and the byte-order mark.
+    static constexpr bool shows_nothing_(char32_t character)
+    {
+        return character == U' ' || character == U'\t' || character == U'\u00A0' ||
+               character == U'\u2007' || character == U'\u202F' || character == U'\u200B' ||
+               character == U'\uFEFF';
+    }
 #endif
 };
 

@@ -123,6 +123,40 @@ void append_character_number(Reason& reason, std::size_t position)
     append_number(reason, position);
 }
 
+constexpr bool all_digits(std::string_view text)
+{
+    for (const char character : text) {
+        if (character < '0' || character > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text of the wrong length; where it is digits alone, what such digits most likely are.
+void append_length_reason(Reason& reason, const ArgumentText& text)
+{
+    const std::size_t length = text.length();
+    if (length <= LONGEST_ZIP && all_digits(text.kept())) {
+        switch (length) {
+        case 4:
+            reason.append("4 digits: a ZIP code that lost its leading zero? Try 0");
+            reason.append(text.kept());
+            return;
+        case 9:
+            reason.append("9 digits: a ZIP+4 is written 12345-6789");
+            return;
+        case 11:
+            reason.append("11 digits: a ZIP+4 with its delivery point is written 12345-6789 00");
+            return;
+        default:
+            break;
+        }
+    }
+    append_count(reason, length, "character", "characters");
+    reason.append(": a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)");
+}
+
 }  // namespace
 
 Reason zip_reason(const ArgumentText& text, const Acceptance& acceptance)
@@ -139,12 +173,16 @@ Reason zip_reason(const ArgumentText& text, const Acceptance& acceptance)
         reason.append("? asks for the usage screen");
         break;
     case Refusal::trailing_blanks: {
+        const std::size_t all = text.trailing_blanks();
         const std::size_t tabs = text.trailing_tabs();
-        const std::size_t blanks = text.trailing_blanks() - tabs;
+        const std::size_t blanks = text.trailing_spaces();
         reason.append({text.kept().data(), position - 1});
         reason.append(" has ");
-        if (blanks + tabs == 1) {
-            append_name(reason, tabs == 1 ? U'\t' : U' ');
+        if (all == 1) {
+            append_name(reason, text.first_trailing());
+        } else if (blanks + tabs < all) {
+            append_count(reason, all, "character", "characters");
+            reason.append(" that show nothing");
         } else if (tabs == 0) {
             append_count(reason, blanks, "blank", "blanks");
         } else if (blanks == 0) {
@@ -158,8 +196,7 @@ Reason zip_reason(const ArgumentText& text, const Acceptance& acceptance)
         break;
     }
     case Refusal::wrong_length:
-        append_count(reason, text.length(), "character", "characters");
-        reason.append(": a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)");
+        append_length_reason(reason, text);
         break;
     case Refusal::no_blank_at_11:
         reason.append("character 11 must be a blank");

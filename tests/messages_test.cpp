@@ -98,8 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"one_character", "1",
                     "torvelin: 1 character: a ZIP code has 5 (12345), 10 "
                     "(12345-6789) or 13 (12345-6789 00)"},
-        MessageCase{"wrong_length", "123456789",
-                    "torvelin: 9 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+        MessageCase{"wrong_length", "123456",
+                    "torvelin: 6 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+                    "(12345-6789 00)"},
+        MessageCase{"zip4_without_hyphen", "123456789",
+                    "torvelin: 9 digits: a ZIP+4 is written 12345-6789"},
+        MessageCase{"lost_leading_zero", "1234",
+                    "torvelin: 4 digits: a ZIP code that lost its leading zero? Try 01234"},
+        MessageCase{"eleven_digits", "12345678900",
+                    "torvelin: 11 digits: a ZIP+4 with its delivery point is written 12345-6789 "
+                    "00"},
+        MessageCase{"letters_of_length_4", "abcd",
+                    "torvelin: 4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
                     "(12345-6789 00)"},
         MessageCase{"trailing_blank", "12345 ", "torvelin: 12345 has a blank after it"},
         MessageCase{"trailing_tab", "12345\t", "torvelin: 12345 has a tab after it"},
@@ -149,6 +159,26 @@ TEST(Reasons, NameTheCharactersPeopleTypeUnawares)
     }
 }
 
+// After a ZIP code, characters that show nothing, as the platforms that hand over whole
+// characters see them.
+TEST(Reasons, NameWhatFollowsAZipCodeUnseen)
+{
+    struct Row {
+        std::u32string after;
+        std::string reason;
+    };
+    for (const Row& row : {Row{U"\u00A0", "12345 has a no-break space after it"},
+                           Row{U"\uFEFF", "12345 has a byte-order mark after it"},
+                           Row{U" \u00A0", "12345 has 2 characters that show nothing after it"},
+                           Row{U"  ", "12345 has 2 blanks after it"}}) {
+        ArgumentText text;
+        for (const char32_t character : U"12345" + row.after) {
+            text.push_back(platform::tail_character_of(character));
+        }
+        EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(), row.reason);
+    }
+}
+
 TEST(Reasons, SayWhyAFieldIsRefused)
 {
     using imb::Field;
@@ -179,8 +209,8 @@ TEST(Reasons, SayWhyAFieldIsRefused)
              Row{Field::serial_number, "12345", 9,
                  "the serial number has 6 digits with a 9-digit mailer ID; this one has 5"},
              Row{Field::routing_code, "1234", 6,
-                 "the routing code must be empty or a ZIP code: 4 characters: a ZIP code has 5 "
-                 "(12345), 10 (12345-6789) or 13 (12345-6789 00)"},
+                 "the routing code must be empty or a ZIP code: 4 digits: a ZIP code that lost "
+                 "its leading zero? Try 01234"},
          }) {
         EXPECT_EQ(field_reason(imb::check_field(row.field, row.text, row.mailer_id_digits)).view(),
                   row.reason)

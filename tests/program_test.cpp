@@ -175,8 +175,7 @@ TEST(ZipRefusal, TellsItsReasonOnlyWhereTheScreenWentOutOfSight)
     EXPECT_EQ(told.exit_status, 0);
     EXPECT_TRUE(same_screen(told.output, usage));
     EXPECT_EQ(told.errors,
-              "torvelin: 4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
-              "(12345-6789 00)\n");
+              "torvelin: 4 digits: a ZIP code that lost its leading zero? Try 01234\n");
 
     // Asked for the usage screen: nothing to tell.
     for (const std::vector<std::string>& words :

@@ -373,7 +373,11 @@ REASONS = (
      "not the digit 5."),
     ("ABCDE", "Character 1 must be a digit; this one is the letter A."),
     ("abcde", "Character 1 must be a digit; this one is the letter a."),
-    ("1234", "4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)."),
+    ("1234", "4 digits: a ZIP code that lost its leading zero? Try 01234."),
+    ("123456789", "9 digits: a ZIP+4 is written 12345-6789."),
+    ("12345\u00a0", "12345 has a no-break space after it."),
+    ("12345\ufeff", "12345 has a byte-order mark after it."),
+    ("12345  ", "12345 has 2 blanks after it."),
     ("123456", "6 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)."),
     ("1234-56789", "The first hyphen must be character 6; character 5 is one already."),
     ("", "No ZIP code."),
@@ -453,8 +457,7 @@ BATCH_CSV = ('zip,font_string,problem\r\n'
              '12345-6789,s1234567895s,\r\n'
              ',,no ZIP code\r\n'
              '12345-6789 00,s123456789005s,\r\n'
-             '1234,,"4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 '
-             '(12345-6789 00)"\r\n'
+             '1234,,4 digits: a ZIP code that lost its leading zero? Try 01234\r\n'
              '"ab,cd",,character 1 must be a digit; this one is the letter a\r\n'
              '12345\u20136789,,character 6 must be a hyphen (-); this one is an en dash (\u2013)\r\n'
              '97410,s974109s,\r\n')
