@@ -6,6 +6,7 @@
 
 #include "command.hpp"
 #include "imb.hpp"
+#include "imb_input.hpp"
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
 #include "postnet.hpp"
@@ -30,6 +31,21 @@ std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 torvelin::Outcome last_outcome;
 torvelin::Reason last_reason;
 torvelin::Text<torvelin::imb::BARS> last_font_string;
+torvelin::imb::Readable last_readable;
+
+// A field's text, from the tail: each character outside ASCII as one byte that no rule accepts.
+using FieldText = torvelin::Text<64>;
+
+FieldText read_field()
+{
+    FieldText text;
+    tail_position = 0;
+    torvelin::platform::TailCharacter next;
+    while (torvelin::platform::next_tail_character(next)) {
+        text.push_back(static_cast<char>(next.byte));
+    }
+    return text;
+}
 
 void examine_tail()
 {
@@ -37,12 +53,14 @@ void examine_tail()
     last_outcome = torvelin::read_command();
     last_reason = torvelin::reason_of(last_outcome);
     last_font_string = {};
+    last_readable = {};
     if (!last_outcome.accepted()) {
         return;
     }
     if (last_outcome.program == torvelin::Program::imb) {
         last_font_string.append(
             torvelin::imb::encode(last_outcome.imb.tracking(), last_outcome.imb.routing()).view());
+        last_readable = torvelin::imb::human_readable(last_outcome.imb);
         return;
     }
     const torvelin::DigitString digits = torvelin::normalise_zip(last_outcome.argument);
@@ -135,4 +153,34 @@ extern "C" __attribute__((export_name("font_string"))) const char* font_string()
 extern "C" __attribute__((export_name("font_string_length"))) std::size_t font_string_length()
 {
     return last_font_string.size();
+}
+// --imb data as B-3200 prints it under a code, its fields separated by single blanks; empty for
+// anything else.
+extern "C" __attribute__((export_name("readable"))) const char* readable()
+{
+    return last_readable.view().data();
+}
+extern "C" __attribute__((export_name("readable_length"))) std::size_t readable_length()
+{
+    return last_readable.size();
+}
+
+// Checks the tail as one field of the Intelligent Mail barcode (0 barcode identifier, 1 service
+// type identifier, 2 mailer ID, 3 serial number, 4 routing code; the serial number's length
+// follows from the mailer ID's, `mailer_id_digits`). Returns 1 when it is accepted; reason()
+// then says why not.
+extern "C" __attribute__((export_name("check_field"))) int check_field(
+    std::uint32_t field, std::uint32_t mailer_id_digits)
+{
+    const FieldText text = read_field();
+    const torvelin::imb::FieldCheck check = torvelin::imb::check_field(
+        static_cast<torvelin::imb::Field>(field < 5 ? field : 4), text.view(), mailer_id_digits);
+    last_reason = torvelin::field_reason(check);
+    return check ? 1 : 0;
+}
+
+// The serial number's width for the tail as a mailer ID: 9 or 6, 0 for an empty one.
+extern "C" __attribute__((export_name("serial_width"))) std::size_t serial_width()
+{
+    return torvelin::imb::serial_width(read_field().view());
 }

@@ -1,0 +1,100 @@
+"use strict";
+// The mode and the address: the address holds what the page shows (?zip= or ?imb=), and the
+// field, the screen, the string and the address agree whenever the page is shown, also after
+// Back.
+
+const field = element("zip");
+const form = element("form");
+const imbForm = element("imb-form");
+const modes = { postnet: element("mode-postnet"), imb: element("mode-imb") };
+
+function setMode(mode) {
+  modes[mode].checked = true;
+  form.hidden = mode !== "postnet";
+  imbForm.hidden = mode !== "imb";
+}
+
+for (const [mode, input] of Object.entries(modes)) {
+  input.addEventListener("change", () => setMode(mode));
+}
+
+// Keeps the shown value in the address, under its mode's name alone.
+function setAddress(name, value) {
+  const url = new URL(location.href);
+  url.searchParams.delete(name === "zip" ? "imb" : "zip");
+  url.searchParams.set(name, value);
+  history.replaceState(null, "", url);
+}
+
+// A character that ends the program's text (a carriage return or a NUL) or that a one-line
+// field cannot hold (a line feed): an address holding one would show another text than it runs.
+const ENDS_TEXT = /[\r\n\0]/;
+
+function refuseAddress(what) {
+  runNumber += 1;
+  result.hidden = true;
+  example.hidden = true;
+  document.body.dataset.result = "";
+  statusLine.textContent = `The address's ${what} holds a line break or a NUL character, ` +
+    "which the field cannot show: type it again.";
+}
+
+function showField() {
+  setAddress("zip", field.value);
+  show(field.value);
+}
+
+form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  showField();
+});
+// A held Enter key repeats its key presses: only the first one runs the program.
+for (const input of [field, ...Object.values(IMB_INPUTS)]) {
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "Enter" && event.repeat) {
+      event.preventDefault();
+    }
+  });
+}
+
+async function showAddress() {
+  const parameters = new URLSearchParams(location.search);
+  const zip = parameters.get("zip");
+  const imb = parameters.get("imb");
+  if (imb !== null) {
+    setMode("imb");
+    if (ENDS_TEXT.test(imb)) {
+      refuseAddress("IMb data");
+      return;
+    }
+    const found = await showImbData(imb);
+    if (found && found.refusal === "none") {
+      fillImbFields(found.readable);
+    }
+    return;
+  }
+  setMode("postnet");
+  if (zip !== null) {
+    // The field as it holds the value is what the page reads, and the address says so.
+    field.value = zip;
+    if (ENDS_TEXT.test(field.value) || field.value !== zip.replace(/[\r\n]/g, "")) {
+      refuseAddress("ZIP code");
+      return;
+    }
+    if (field.value !== zip) {
+      setAddress("zip", field.value);
+    }
+    show(field.value);
+    return;
+  }
+  field.value = "";
+  // An empty page shows what a run gives, from the program itself.
+  try {
+    const found = examine(await program, "12345-6789");
+    example.textContent = `For example, 12345-6789 gives the font string ${found.fontString}.`;
+  } catch (error) {
+    // The warning about WebAssembly says why nothing runs.
+  }
+}
+
+window.addEventListener("pageshow", showAddress);

@@ -1,0 +1,89 @@
+"use strict";
+// The single result: the string, the drawn code in its font, Copy and Print, and the status
+// line; the same for both bar codes.
+
+const statusLine = element("status");
+const result = element("result");
+const fontString = element("font-string");
+const barcode = element("barcode");
+const copyButton = element("copy");
+const printButton = element("print");
+const example = element("example");
+
+// The run that a Show started: a later Show supersedes it.
+let runNumber = 0;
+
+// Waits for the module; undefined when a later Show has started meanwhile or when the browser
+// cannot run it (the page says so).
+async function loadedFor(mine) {
+  let loaded;
+  try {
+    loaded = await program;
+  } catch (error) {
+    return undefined;
+  }
+  return mine === runNumber ? loaded : undefined;
+}
+
+// Shows what a run found: `label` names the input in words, for the status line and the print.
+function showFound(found, label) {
+  example.hidden = true;
+  const accepted = found.refusal === "none";
+  document.body.dataset.result = accepted ? (found.imb ? "imb" : "postnet") : "";
+  result.hidden = !accepted;
+  copyButton.disabled = !accepted;
+  printButton.disabled = !accepted;
+  fontString.textContent = found.fontString;
+  barcode.textContent = found.fontString;
+  barcode.classList.toggle("imb", found.imb);
+  const code = found.imb ? "Intelligent Mail barcode" : "POSTNET bar code";
+  barcode.setAttribute("aria-label", accepted ? `${code} for ${label}` : "");
+  element("print-zip").textContent = accepted ? (found.imb ? `IMb ${label}` : `ZIP code ${label}`) : "";
+  element("print-string").textContent = accepted ? `Font string ${found.fontString}` : "";
+  statusLine.textContent = accepted
+    ? `${label}: font string ${found.fontString}`
+    : `${sentence(found.reason)}.`;
+}
+
+// Runs the program once on a ZIP code's text and shows it all.
+async function show(text) {
+  runNumber += 1;
+  const loaded = await loadedFor(runNumber);
+  if (loaded === undefined) {
+    return;
+  }
+  const found = layScreen(loaded, text);
+  showFound(found, text.trim());
+}
+
+fontString.addEventListener("click", () => {
+  getSelection().selectAllChildren(fontString);
+});
+
+// Copies with the Clipboard API; only where a browser has none, through a selection, which is
+// cleared again afterwards.
+async function copyText(text, source) {
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    await navigator.clipboard.writeText(text);
+    return;
+  }
+  const selection = getSelection();
+  selection.selectAllChildren(source);
+  const copied = document.execCommand("copy");
+  selection.removeAllRanges();
+  if (!copied) {
+    throw new Error("copy refused");
+  }
+}
+
+async function copyWithStatus(text, source) {
+  try {
+    await copyText(text, source);
+    statusLine.textContent = "Copied";
+  } catch (error) {
+    statusLine.textContent = "Could not copy: select the text and copy it yourself.";
+  }
+}
+
+copyButton.addEventListener("click", () => copyWithStatus(fontString.textContent, fontString));
+printButton.addEventListener("click", () => print());

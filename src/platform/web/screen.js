@@ -1,0 +1,50 @@
+"use strict";
+// The program's screen: laid out for as many columns as fit its box (at most 80), and again
+// whenever the box's width changes, as a console's would be.
+
+const MOST_COLUMNS = 80;
+const element = (id) => document.getElementById(id);
+const screen = element("screen");
+
+// How many character columns fit across the screen element, at most 80.
+function columnsOfScreen() {
+  const probe = document.createElement("span");
+  probe.textContent = "0".repeat(MOST_COLUMNS);
+  probe.style.position = "absolute";
+  probe.style.visibility = "hidden";
+  probe.style.whiteSpace = "pre";
+  screen.appendChild(probe);
+  const columnWidth = probe.getBoundingClientRect().width / MOST_COLUMNS;
+  probe.remove();
+  const box = element("screen-box");
+  const style = getComputedStyle(screen);
+  const inner = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const columns = Math.floor((inner + 0.01) / columnWidth);
+  return Math.max(1, Math.min(MOST_COLUMNS, columns));
+}
+
+// The text on the screen now: each Show supersedes the one before.
+let shownText = null;
+
+// Runs the program once on the text at the screen's width and shows its screen; returns what
+// the run found.
+function layScreen(loaded, text) {
+  const columns = columnsOfScreen();
+  const run = runScreen(loaded, text, columns);
+  screen.textContent = run.screen;
+  screen.dataset.columns = String(columns);
+  shownText = text;
+  return run.found;
+}
+
+let observedWidth = 0;
+new ResizeObserver(async () => {
+  const width = element("screen-box").clientWidth;
+  if (width === observedWidth) {
+    return;
+  }
+  observedWidth = width;
+  if (shownText !== null && Number(screen.dataset.columns) !== columnsOfScreen()) {
+    layScreen(await program, shownText);
+  }
+}).observe(element("screen-box"));

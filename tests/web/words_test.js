@@ -1,0 +1,41 @@
+"use strict";
+// The page's words and small texts, in Node: counts, CSV fields, pasted lines, routing codes.
+const assert = require("node:assert/strict");
+const path = require("node:path");
+const words = require(path.resolve(process.argv[2], "words.js"));
+
+const cases = [
+  // [what, got, expected]
+  ["one line", words.countOf(1, "line", "lines"), "1 line"],
+  ["no lines", words.countOf(0, "line", "lines"), "0 lines"],
+  ["thousands grouped", words.countOf(100000, "line", "lines"), "100,000 lines"],
+  ["a million", words.countOf(1000000, "line", "lines"), "1,000,000 lines"],
+  ["999 ungrouped", words.countOf(999, "row", "rows"), "999 rows"],
+  ["a sentence", words.sentence("no ZIP code"), "No ZIP code"],
+  ["a question mark stays", words.sentence("? asks for the usage screen"), "? asks for the usage screen"],
+  ["a plain CSV field", words.csvField("12345"), "12345"],
+  ["a comma quoted", words.csvField("ab,cd"), '"ab,cd"'],
+  ["quotes doubled", words.csvField('say "hi"'), '"say ""hi"""'],
+  ["a line end quoted", words.csvField("a\r\nb"), '"a\r\nb"'],
+  ["blanks, tabs, quotes trimmed", words.trimLine(' \t"12345-6789"\t '), "12345-6789"],
+  ["inner blank kept", words.trimLine("  12345-6789 00  "), "12345-6789 00"],
+  ["no routing", words.typedRouting([]), ""],
+  ["ZIP", words.typedRouting(["01234"]), "01234"],
+  ["ZIP+4", words.typedRouting(["01234", "5678"]), "01234-5678"],
+  ["delivery point", words.typedRouting(["01234", "5678", "91"]), "01234-5678 91"],
+];
+for (const [what, got, expected] of cases) {
+  assert.equal(got, expected, what);
+}
+const lineCases = [
+  ["one line", "12345", ["12345"]],
+  ["a final line end adds no line", "12345\n", ["12345"]],
+  ["CR LF", "12345\r\n97410\r\n", ["12345", "97410"]],
+  ["a blank line kept", "12345\n\n97410", ["12345", "", "97410"]],
+  ["CR alone", "1\r2", ["1", "2"]],
+  ["empty text", "", [""]],
+];
+for (const [what, text, expected] of lineCases) {
+  assert.deepEqual(words.linesOf(text), expected, what);
+}
+console.log(`${cases.length + lineCases.length} cases passed`);
