@@ -462,6 +462,197 @@ BATCH_CSV = ('zip,font_string,problem\r\n'
              '12345\u20136789,,character 6 must be a hyphen (-); this one is an en dash (\u2013)\r\n'
              '97410,s974109s,\r\n')
 
+# The Intelligent Mail barcode: B-3200 Appendix C's four examples, as a person fills the fields,
+# and the letters they must give.
+TRACKING_FIELDS = ("01", "234", "567094", "987654321")
+IMB_EXAMPLES = (
+    ("", "ATTFATTDTTADTAATTDTDTATTDAFDDFADFDFTFFFFFTATFAAAATDFFTDAADFTFDTDT"),
+    ("01234", "DTTAFADDTTFTDTFTFDTDDADADAFADFATDDFTAAAFDTTADFAAATDFDTDFADDDTDFFT"),
+    ("01234-5678", "ADFTTAFDTTTTFATTADTAAATFTFTATDAAAFDDADATATDTDTTDFDTDATADADTDFFTFA"),
+    ("01234-5678 91", "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"),
+)
+IMB_IDS = ("imb-barcode-id", "imb-service-type", "imb-mailer-id", "imb-serial", "imb-routing")
+
+
+def show_imb(browser, values):
+    """Fills the IMb fields with `values` and presses its Show; returns the screen."""
+    return screen_after(browser, lambda: browser.execute_script(
+        "document.getElementById('mode-imb').click();"
+        "arguments[0].forEach((id, i) => { document.getElementById(id).value = arguments[1][i]; });"
+        "document.getElementById('imb-form').requestSubmit();", list(IMB_IDS), list(values)))
+
+
+def printed_image(browser, work):
+    """The page printed to PDF by Chromium and rasterised at 600 dpi; (image, pdftotext words)."""
+    from PIL import Image
+    browser.execute_async_script("document.fonts.ready.then(arguments[0]);")
+    pdf = base64.b64decode(cdp(browser, "Page.printToPDF", {"printBackground": False})["data"])
+    path = pathlib.Path(work) / "page.pdf"
+    path.write_bytes(pdf)
+    text = subprocess.run(["pdftotext", "-layout", str(path), "-"], stdout=subprocess.PIPE,
+                          text=True, check=True).stdout.split()
+    subprocess.run(["pdftoppm", "-r", "600", "-gray", "-png", "-singlefile", str(path),
+                    str(pathlib.Path(work) / "page")], check=True)
+    return Image.open(pathlib.Path(work) / "page.png"), text
+
+
+def check_imb(browser, options):
+    import imb_reader
+    browser.get(page_url(options))
+    for routing, letters in IMB_EXAMPLES:
+        shown = show_imb(browser, TRACKING_FIELDS + (routing,))
+        data = "".join(TRACKING_FIELDS) + (" " + routing if routing else "")
+        if shown != linux_screen(options.linux, " --imb " + data):
+            fail(f"routing {routing!r}: the screen is not the Linux program's")
+        string = browser.find_element(By.ID, "font-string").text
+        if string != letters:
+            fail(f"routing {routing!r}: the string is {string!r}, not the published {letters!r}")
+        digits = "".join(c for c in routing if c.isdigit())
+        want = "".join(TRACKING_FIELDS) + ("-" + digits if digits else "")
+        if f"imb={want}" not in browser.current_url:
+            fail(f"routing {routing!r}: the address is {browser.current_url}")
+        family = browser.execute_script(
+            "return getComputedStyle(document.getElementById('barcode')).fontFamily;")
+        if family != '"Torvelin IMb"':
+            fail(f"routing {routing!r}: the code is drawn in {family}")
+        with tempfile.TemporaryDirectory() as work:
+            image, text = printed_image(browser, work)
+            bars = bar_reader.find_bars(code_band(image))
+            problems = imb_reader.measure(bars, 600)
+            try:
+                if imb_reader.decode(bars) != letters:
+                    problems.append(f"the print reads {imb_reader.decode(bars)}")
+            except ValueError as error:
+                problems.append(str(error))
+            for problem in problems[:10]:
+                fail(f"routing {routing!r}, printed: {problem}")
+            if text[0] != letters:
+                fail(f"routing {routing!r}: the print's text is {text}")
+    print(f"{len(IMB_EXAMPLES)} published examples: letters, screen, address and a print read back")
+    # An address of --imb data fills the fields from the program's own reading of it.
+    browser.get(page_url(options, "?imb=01234567094987654321-01234567891"))
+    wait_for_screen(browser)
+    values = [browser.find_element(By.ID, id).get_attribute("value") for id in IMB_IDS]
+    if values != list(TRACKING_FIELDS) + ["01234-5678 91"]:
+        fail(f"the address filled the fields with {values}")
+    if browser.find_element(By.ID, "font-string").text != IMB_EXAMPLES[3][1]:
+        fail("the address's data did not give its letters")
+
+
+# Fields that the core refuses, and the reason the page shows beside each.
+FIELD_REASONS = (
+    ("imb-barcode-id", "05", "The barcode identifier's second digit must be 0 to 4; this one is 5."),
+    ("imb-service-type", "27", "The service type identifier has 3 digits; this one has 2."),
+    ("imb-mailer-id", "912345", "A mailer ID that starts with 9 has 9 digits; this one has 6."),
+    ("imb-serial", "12345", "The serial number has 9 digits with a 6-digit mailer ID; this one has 5."),
+    ("imb-routing", "1234", "The routing code must be empty or a ZIP code: 4 digits: a ZIP code "
+     "that lost its leading zero? Try 01234."),
+)
+
+
+def check_imb_fields(browser, options):
+    browser.get(page_url(options))
+    for field, value, reason in FIELD_REASONS:
+        values = dict(zip(IMB_IDS, TRACKING_FIELDS + ("",)))
+        values[field] = value
+        if field == "imb-mailer-id":
+            # A mailer ID that starts with 9 leaves 6 digits to the serial number.
+            values["imb-serial"] = "987654"
+        browser.execute_script(
+            "document.getElementById('mode-imb').click();"
+            "arguments[0].forEach((id, i) => { document.getElementById(id).value = arguments[1][i]; });"
+            "document.getElementById('imb-form').requestSubmit();",
+            list(IMB_IDS), [values[id] for id in IMB_IDS])
+        WebDriverWait(browser, 5).until(
+            lambda b: b.find_element(By.ID, f"{field}-reason").text != "")
+        shown = browser.find_element(By.ID, f"{field}-reason").text
+        if shown != reason:
+            fail(f"{field} {value!r}: the reason is {shown!r}, not {reason!r}")
+        others = [id for id in IMB_IDS if id != field and browser.find_element(
+            By.ID, f"{id}-reason").text]
+        if others:
+            fail(f"{field} {value!r}: a reason beside {others} too")
+        if browser.find_element(By.ID, field).get_attribute("aria-invalid") != "true":
+            fail(f"{field} {value!r}: not marked invalid")
+        if browser.find_element(By.ID, "barcode").is_displayed():
+            fail(f"{field} {value!r}: a bar code is shown")
+    print(f"{len(FIELD_REASONS)} refused fields, each with the core's reason beside it")
+
+
+# Links, and what the field, the screen and the address must then hold: (query, the text the
+# page runs, or None where it refuses the address).
+LINKS = (
+    ("?zip=12345-6789", "12345-6789"),
+    ("?zip=12345%0D-6789", "12345-6789"),
+    ("?zip=12345%0A-6789", "12345-6789"),
+    ("?zip=12345%00-6789", None),
+    ("?zip=%2012345", " 12345"),
+    ("?imb=01234567094987654321%0D99", None),
+)
+
+
+def check_links(browser, options):
+    for query, runs in LINKS:
+        browser.get(page_url(options, query))
+        if runs is None:
+            WebDriverWait(browser, 5).until(lambda b: status(b) != "")
+            if "line break or a NUL" not in status(browser):
+                fail(f"{query}: the status says {status(browser)!r}")
+            if browser.find_element(By.ID, "barcode").is_displayed():
+                fail(f"{query}: a bar code is shown for an address the field cannot hold")
+            continue
+        shown = wait_for_screen(browser)
+        field = browser.find_element(By.ID, "zip").get_attribute("value")
+        if field != runs or shown != linux_screen(options.linux, " " + runs):
+            fail(f"{query}: field {field!r}, screen for {font_string_of(shown)!r}")
+        from urllib.parse import parse_qs, urlparse
+        address = parse_qs(urlparse(browser.current_url).query).get("zip", [""])[0]
+        if address != runs:
+            fail(f"{query}: the address holds {address!r}, the field {runs!r}")
+    print(f"{len(LINKS)} links: the field, the screen and the address agree, or the page says why")
+
+
+def check_downloads(browser, options):
+    import io
+    import zipfile
+    browser.get(page_url(options))
+    links = browser.execute_script(
+        "return Array.from(document.querySelectorAll('#font-downloads a[download]'),"
+        " (a) => [a.download, a.href]);")
+    built = pathlib.Path(options.page).resolve().parent
+    names = sorted(name for name, _ in links)
+    if names != ["TorvelinIMb.zip", "TorvelinPOSTNET.zip"]:
+        fail(f"the downloads are {names}")
+    for name, href in links:
+        archive = zipfile.ZipFile(io.BytesIO(base64.b64decode(href.split(",", 1)[1])))
+        stem = name.removesuffix(".zip")
+        expected = sorted(f"{stem}{ending}.ttf" for ending in ("", "-Bold", "-Italic", "-BoldItalic"))
+        if sorted(archive.namelist()) != expected:
+            fail(f"{name} holds {archive.namelist()}")
+        for member in archive.namelist():
+            if archive.read(member) != (built / member).read_bytes():
+                fail(f"{name}: {member} is not the built font")
+    outside = browser.execute_script(
+        "return Array.from(document.querySelectorAll('[href], [src]'), (e) => e.getAttribute('href')"
+        " || e.getAttribute('src')).filter((a) => /^(https?|ftp):/i.test(a));")
+    if outside or "http:" in pathlib.Path(options.page).read_text() or \
+            "https:" in pathlib.Path(options.page).read_text():
+        fail(f"the page links outside itself: {outside}")
+    print(f"{len(links)} downloads, each the built fonts byte for byte; no link leaves the page")
+
+
+def check_print_empty(browser, options):
+    browser.get(page_url(options))
+    WebDriverWait(browser, 5).until(lambda b: b.find_element(By.ID, "example").text)
+    if browser.find_element(By.ID, "print").is_enabled():
+        fail("Print is enabled with no result")
+    with tempfile.TemporaryDirectory() as work:
+        _, text = printed_image(browser, work)
+    if " ".join(text) != "Nothing to print yet: show a bar code first.":
+        fail(f"a print with no result holds {text}")
+    print("no result: Print disabled, and a print says there is nothing to print yet")
+
+
 
 def check_batch(browser, options):
     browser.get(page_url(options))
@@ -658,6 +849,11 @@ def main():
         "layout": check_layout,
         "accessibility": check_accessibility,
         "bench": check_bench,
+        "imb": check_imb,
+        "imb_fields": check_imb_fields,
+        "links": check_links,
+        "downloads": check_downloads,
+        "print_empty": check_print_empty,
     }
     if options.check not in checks:
         sys.exit(f"unknown check {options.check}")
