@@ -733,9 +733,28 @@ def check_order(browser, options):
 
 def check_layout(browser, options):
     browser.get(page_url(options))
-    for width in (320, 375, 768, 1280, 1920):
+    # 640 pixels is a 1,280-pixel window at 200 % zoom.
+    for width, mode in ((320, "postnet"), (320, "imb"), (375, "postnet"), (414, "imb"),
+                        (640, "postnet"), (640, "imb"), (768, "postnet"), (1280, "imb"),
+                        (1280, "postnet"), (1920, "postnet")):
         set_width(browser, width)
-        show_text(browser, "12345-6789 00")
+        if mode == "imb":
+            show_imb(browser, TRACKING_FIELDS + ("01234-5678 91",))
+        else:
+            browser.find_element(By.ID, "mode-postnet").click()
+            show_text(browser, "12345-6789 00")
+        # The screen is the program's, at the columns that fit its box: never wrapped inside.
+        # (At fewer columns the program's fit rule ends some lines early: the same text.)
+        lines = browser.execute_script("return document.getElementById('screen').textContent;")
+        tail = (" --imb " + "".join(TRACKING_FIELDS) + " 01234-5678 91" if mode == "imb"
+                else " 12345-6789 00")
+        if "".join(lines.split()) != "".join(linux_screen(options.linux, tail).split()):
+            fail(f"at {width} pixels the screen is not the program's")
+        wrapped = browser.execute_script(
+            "const s = document.getElementById('screen');"
+            "return getComputedStyle(s).whiteSpace;")
+        if wrapped != "pre":
+            fail(f"at {width} pixels the screen's lines wrap ({wrapped})")
         browser.execute_script(
             "document.getElementById('batch').value = '12345\\n1234';"
             "document.getElementById('batch-run').click();")
@@ -782,13 +801,23 @@ def axe_violations(browser, axe_source):
 def check_accessibility(browser, options):
     axe_source = (pathlib.Path(__file__).resolve().parent / "node_modules" / "axe-core" /
                   "axe.min.js").read_text()
+    wide_batch = "\\n".join(["12345", "1234", "x" * 200, "12345-6789 00\\t  "] * 3)
     states = {
         "empty": lambda: browser.get(page_url(options)),
         "result": lambda: show_text(browser, "12345-6789"),
-        "usage": lambda: show_text(browser, "1234"),
+        "imb_result": lambda: show_imb(browser, TRACKING_FIELDS + ("01234-5678 91",)),
+        "imb_refused": lambda: browser.execute_script(
+            "document.getElementById('imb-barcode-id').value = '05';"
+            "document.getElementById('imb-form').requestSubmit();"),
+        "usage": lambda: (browser.find_element(By.ID, "mode-postnet").click(),
+                          show_text(browser, "1234")),
         "batch": lambda: browser.execute_script(
             "document.getElementById('batch').value = '12345\\n1234\\n';"
             "document.getElementById('batch-run').click();"),
+        "wide_table": lambda: browser.execute_script(
+            f"document.getElementById('batch').value = '{wide_batch}';"
+            "document.getElementById('batch-run').click();"),
+        "phone": lambda: (set_width(browser, 320), show_text(browser, "12345-6789 00")),
         "dark": lambda: (cdp(browser, "Emulation.setEmulatedMedia",
                              {"features": [{"name": "prefers-color-scheme", "value": "dark"}]}),
                          show_text(browser, "12345-6789")),
@@ -798,6 +827,11 @@ def check_accessibility(browser, options):
         time.sleep(0.2)
         for violation in axe_violations(browser, axe_source):
             fail(f"{name}: {violation}")
+        first = browser.execute_script(
+            "return document.querySelector('[role=status]').id;")
+        if first != "status":
+            fail(f"{name}: the first status element is #{first}, not #status")
+    set_width(browser, 1280)
     dark = browser.execute_script("return getComputedStyle(document.body).backgroundColor;")
     if dark in ("rgb(255, 255, 255)", "rgba(0, 0, 0, 0)"):
         fail(f"dark mode leaves the background {dark}")
