@@ -5,8 +5,8 @@ usage: page_check.py CHECK --page torvelin.html --linux TORVELIN --tails command
                      --golden DIR --chromium CHROMIUM --chromedriver CHROMEDRIVER
 
 CHECK is one of: command_tails, typed_and_enter, shared_link, narrow_window, no_requests,
-phone_widths, reasons, print, batch, address, order, layout, accessibility; or bench, a
-report of the batch's speed that no test gates.
+phone_widths, reasons, print, batch, address, order, layout, accessibility, imb, imb_fields,
+links, downloads, print_empty; or bench, a report of the batch's speed that no test gates.
 The page's screen must be, byte for byte, the Linux program's redirected output with each
 code page 437 byte shown as its Unicode character and CR LF as a new line.
 """
