@@ -2,7 +2,8 @@
 # Tries the project as a new user of a Debian release meets it: a fresh minimal system
 # (debootstrap --variant=minbase, with git and nothing else) gets a clone of this commit and
 # runs the README's two commands, builds the Debian packages there and checks them, and
-# installs the packages built here. Runs as root (CI does); the folder is removed afterwards.
+# installs the packages built here. Runs as root (CI does); the folder is removed afterwards, and
+# only once nothing is mounted below it: the host's /dev is bound into it.
 #
 # usage: tests/release_check.sh RELEASE [DEBS-DIR]    (RELEASE: bookworm or trixie; DEBS-DIR
 #        holds the packages built on this machine, to install on that release)
@@ -10,51 +11,116 @@ set -euo pipefail
 release=$1
 debs=${2:-}
 top=$(cd "$(dirname "$0")/.." && pwd)
-root=$(mktemp -d "${TMPDIR:-/tmp}/torvelin-$release.XXXXXX")
+# What it runs, and what it binds into the fresh system: the machine's own, unless a test of
+# this script's cleanup puts stand-ins in their place (tests/release_cleanup_check.sh).
+debootstrap=${TORVELIN_DEBOOTSTRAP:-debootstrap}
+chroot=${TORVELIN_CHROOT:-chroot}
+decoys=${TORVELIN_DECOY_SYSTEM:-}
 
-# /dev is the host's, bound into the folder: everything is unmounted, retrying while a process
-# that a test left behind still holds it, before anything is deleted.
-unmount_all() {
-    local try
-    for try in $(seq 1 20); do
-        if ! grep -q " $root/" /proc/mounts; then
-            return 0
+# Everything of the run, the log included, is in one scratch folder, named by its real path.
+work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/torvelin-$release.XXXXXX")")
+root=$work/root
+mkdir "$root"
+
+# The mount points below the folder, from the kernel's own table. Its fields escape a blank,
+# a tab, a line end and a backslash as octal (\040); they are decoded and compared as text,
+# never read as a pattern.
+mounts_below() {
+    local target
+    while read -r _ _ _ _ target _; do
+        target=$(printf '%b' "$target")
+        if [[ $target == "$work" || $target == "$work"/* ]]; then
+            printf '%s\n' "$target"
         fi
-        umount -R "$root/proc" "$root/sys" "$root/dev" 2>/dev/null || true
+    done </proc/self/mountinfo
+}
+
+# The processes that run inside the fresh system: those whose root is its folder.
+processes_inside() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        [ "$(readlink "$entry/root" 2>/dev/null)" = "$root" ] && echo "${entry#/proc/}"
+    done
+    return 0
+}
+
+# Ends what runs inside, then unmounts everything below the folder, retrying while a process
+# still holds a mount, before anything is deleted; and deletes the folder only when nothing is
+# mounted below it, and then on its own file system only.
+cleanup() {
+    local try pids
+    trap - EXIT INT TERM HUP
+    for signal in TERM KILL; do
+        pids=$(processes_inside)
+        if [ -n "$inside" ] && kill -0 "$inside" 2>/dev/null; then
+            pids="$pids $inside"
+        fi
+        [ -z "${pids// /}" ] && break
+        # shellcheck disable=SC2086
+        kill -s "$signal" $pids 2>/dev/null || true
         sleep 1
     done
-    echo "release_check: $root is still mounted; it is left in place" >&2
+    for try in $(seq 1 20); do
+        if [ -z "$(mounts_below)" ]; then
+            rm -rf --one-file-system "$work"
+            return 0
+        fi
+        # Deepest first.
+        mounts_below | sort -r | while IFS= read -r target; do
+            umount "$target" 2>/dev/null || umount -l "$target" 2>/dev/null || true
+        done
+        sleep 1
+    done
+    echo "release_check: $work is still mounted; it is left in place" >&2
     return 1
 }
-cleanup() {
-    if unmount_all; then
-        rm -rf "$root"
-    fi
+on_signal() {
+    cleanup || true
+    exit "$1"
 }
 trap cleanup EXIT
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
+trap 'on_signal 129' HUP
 
 step() { echo "=== $release: $*"; }
 # A clean environment, as a new user's shell has. Where this machine gives Node.js an extra
 # certificate authority (NODE_EXTRA_CA_CERTS, for a proxy on the way to the npm registry), the
 # fresh system gets the same, so that npm reaches the registry there too.
 extra_ca=()
-in_root() { chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM=xterm "${extra_ca[@]}" bash -c "$1"; }
+# It runs in the background and is waited for, so that a signal to this script is taken at once
+# (bash takes a trapped signal only after a foreground command ends) and the cleanup ends it.
+inside=""
+in_root() {
+    "$chroot" "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM=xterm "${extra_ca[@]}" bash -c "$1" &
+    inside=$!
+    wait "$inside"
+}
 
 step "a fresh minimal system"
-debootstrap --variant=minbase --include=git "$release" "$root" http://deb.debian.org/debian \
-    >"$root.debootstrap.log" 2>&1 || { tail -n 20 "$root.debootstrap.log"; exit 1; }
-rm -f "$root.debootstrap.log"
+# The machine's own Debian mirror where its apt sources name one, else debootstrap's default.
+mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb  *\(\[[^]]*\] *\)\{0,1\}\(http[^ ]*\) .*/\2/p' \
+    /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | grep -v security | head -n 1 || true)
+"$debootstrap" --variant=minbase --include=git "$release" "$root" ${mirror:+"$mirror"} \
+    >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log"; exit 1; }
 if [ "$release" = bookworm ] || [ "$release" = trixie ]; then
-    # The security updates, as an installed system has them.
-    echo "deb http://deb.debian.org/debian-security $release-security main" \
+    # The security updates, as an installed system has them, from the same mirror's host.
+    security=${mirror:-http://deb.debian.org/debian}
+    echo "deb ${security%/debian}/debian-security $release-security main" \
         >"$root/etc/apt/sources.list.d/security.list"
 fi
-mount -t proc proc "$root/proc"
-mount -t sysfs sysfs "$root/sys"
-# Recursively, so that /dev/pts and /dev/shm are there for the terminal, wine and Chromium.
-mount --rbind /dev "$root/dev"
-mount --make-rslave "$root/dev"
+if [ -n "$decoys" ]; then
+    mount --bind "$decoys/proc" "$root/proc"
+    mount --bind "$decoys/sys" "$root/sys"
+    mount --bind "$decoys/dev" "$root/dev"
+else
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    # Recursively, so that /dev/pts and /dev/shm are there for the terminal, wine and Chromium.
+    mount --rbind /dev "$root/dev"
+    mount --make-rslave "$root/dev"
+fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
     cp "$NODE_EXTRA_CA_CERTS" "$root/root/extra-ca.crt"
