@@ -2,7 +2,9 @@
 # Checks the Debian packages, torvelin and fonts-torvelin, as a distribution and a user meet
 # them: lintian finds no error or warning, the program is hardened, and both install, the
 # program runs and has its manual page, fontconfig finds the font, and both purge without
-# leaving a file behind. Installs for real, so it runs as root (CI does).
+# leaving a file behind. Installs for real, as root or through sudo (tools/as-root); it refuses
+# to run where either package is installed already, and whatever it installs it removes again on
+# every way out, the packages that apt brought along included.
 #
 # usage: tests/package_check.sh DIR   (DIR holds the .deb and .changes from tools/build-deb)
 set -euo pipefail
@@ -11,6 +13,34 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(ls "$dir"/torvelin_*_amd64.deb)
 font_deb=$(ls "$dir"/fonts-torvelin_*_all.deb)
 changes=$(ls "$dir"/torvelin_*_amd64.changes)
+as_root() { "$top/tools/as-root" env DEBIAN_FRONTEND=noninteractive "$@"; }
+installed() { dpkg-query -W -f '${db:Status-Status} ${Package}\n' 2>/dev/null |
+    sed -n 's/^installed //p' | sort; }
+
+for package in torvelin fonts-torvelin; do
+    if installed | grep -qx "$package"; then
+        echo "package_check: $package is installed on this machine; the check would replace it" \
+            "and then remove it. Remove it first, or check on another machine." >&2
+        exit 2
+    fi
+done
+scratch=$(mktemp -d)
+installed >"$scratch/before"
+# Removes what the check installed (its two packages and what apt brought along for them), and
+# its scratch folder.
+cleanup() {
+    local added
+    added=$(installed | comm -13 "$scratch/before" -)
+    if [ -n "$added" ]; then
+        # shellcheck disable=SC2086
+        as_root apt-get purge -y $added >/dev/null || echo "package_check: could not remove $added" >&2
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 echo "--- lintian"
 lintian --pedantic -I --fail-on error,warning "$changes"
@@ -36,8 +66,8 @@ for family in TorvelinPOSTNET TorvelinIMb; do
 done
 
 echo "--- hardening"
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+root=$scratch/root
+mkdir "$root"
 dpkg -x "$deb" "$root"
 # Debian 12's own C start files lack the control-flow marks, so that one check cannot pass.
 # The program's one fortifiable call is poll, on a one-element array of one descriptor: glibc's
@@ -60,7 +90,7 @@ if [ -n "$unprotected" ] && [ "$unprotected" != "poll " ]; then
 fi
 
 echo "--- install, run, purge"
-DEBIAN_FRONTEND=noninteractive apt-get install -y "$(realpath "$deb")" "$(realpath "$font_deb")"
+as_root apt-get install -y "$(realpath "$deb")" "$(realpath "$font_deb")"
 torvelin 12345-6789 | cmp - "$top/tests/golden/result_12345-6789.out"
 man -w torvelin
 # fontconfig's own trigger has registered the fonts: no maintainer script of ours does it.
@@ -69,7 +99,7 @@ for family in 'Torvelin POSTNET' 'Torvelin IMb'; do
         { echo "FAIL: fontconfig does not find $family"; exit 1; }
 done
 files=$(dpkg -L torvelin fonts-torvelin)
-DEBIAN_FRONTEND=noninteractive apt-get purge -y torvelin fonts-torvelin
+as_root apt-get purge -y torvelin fonts-torvelin
 left=0
 while read -r path; do
     if [ -e "$path" ] && [ ! -d "$path" ]; then
