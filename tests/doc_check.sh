@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs the README's command blocks as it prints them, in a scratch folder, with the built
+# program first on the PATH, and checks that they do what the text says; then their script
+# part on fixture files that hold the hard cases.
+#
+# usage: tests/doc_check.sh CHECK TORVELIN   (CHECK: mail-merge or imb-mail-merge)
+set -euo pipefail
+check=$1
+program=$(realpath "$2")
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/tests/failures.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+ln -s "$program" "$work/bin/torvelin"
+export PATH="$work/bin:$PATH" LC_ALL=C
+
+block=$(/usr/bin/python3 "$top/tests/doc_commands.py" "$top/README.md" "$check")
+# Runs a script in a fresh folder of its own; its standard error and status are kept.
+run_in() {
+    local folder=$work/$1
+    mkdir -p "$folder"
+    status=0
+    (cd "$folder" && bash -c "$2") 2>"$folder/errors" || status=$?
+}
+
+# The POSTNET font strings, from the published rule: s, the digits, the check digit, s.
+case $check in
+mail-merge)
+    run_in printed "$block"
+    expect_file "$work/printed/merge.csv" <(printf '%s\n' name,zip,barcode Ann,12345,s123455s \
+        Bob,12345-6789,s1234567895s Cy,1234, "Dee,12345-6789 00,s123456789005s") \
+        "merge.csv as printed"
+    [ "$status" = 1 ] || fail "as printed: exit status $status, not 1"
+    [ "$(cat "$work/printed/errors")" = "row 'Cy,1234': not a ZIP code" ] ||
+        fail "as printed: standard error says $(cat "$work/printed/errors")"
+
+    # The script without its sample line, on a file with CR LF line ends, no line end after
+    # its last row, and a ZIP code with a wildcard beside a file it would match.
+    script=$(tail -n +2 <<<"$block")
+    mkdir -p "$work/fixture"
+    printf 'name,zip\r\nAnn,12345\r\nEd,1234?\r\nFay,97410' >"$work/fixture/addresses.csv"
+    touch "$work/fixture/12345"
+    run_in fixture "$script"
+    expect_file "$work/fixture/merge.csv" <(printf '%s\n' name,zip,barcode Ann,12345,s123455s \
+        'Ed,1234?,' Fay,97410,s974109s) "merge.csv from a CR LF file without a last line end"
+    [ "$status" = 1 ] || fail "fixture: exit status $status, not 1"
+    [ "$(cat "$work/fixture/errors")" = "row 'Ed,1234?': not a ZIP code" ] ||
+        fail "fixture: standard error says $(cat "$work/fixture/errors")"
+    ;;
+imb-mail-merge)
+    # A CR LF file whose last line has no line end, a refused ZIP code, a row without one; the
+    # serials count on from the kept one and skip the refused row.
+    mkdir -p "$work/imb"
+    printf 'Ann,01234-5678 91\r\nBob,1234\r\nCy,\r\nDee,12345' >"$work/imb/addresses.csv"
+    echo 7 >"$work/imb/next-serial"
+    run_in imb "$block"
+    [ "$status" = 0 ] || fail "imb: exit status $status"
+    expect_file "$work/imb/merge.csv" <(printf '%s\n' \
+        "Ann,01234-5678 91,$(torvelin --imb 00270123456000000007-01234-5678-91 | sed -n 7p | tr -d ' \r')" \
+        "Bob,1234," \
+        "Cy,,$(torvelin --imb 00270123456000000008 | sed -n 7p | tr -d ' \r')" \
+        "Dee,12345,$(torvelin --imb 00270123456000000009-12345 | sed -n 7p | tr -d ' \r')") \
+        "the IMb merge.csv"
+    [ "$(cat "$work/imb/next-serial")" = 10 ] || fail "imb: next-serial is $(cat "$work/imb/next-serial")"
+    grep -q '^torvelin: --imb: 24 digits' "$work/imb/errors" ||
+        fail "imb: standard error says $(cat "$work/imb/errors")"
+    ;;
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
+finish
