@@ -26,7 +26,8 @@ readonly FONTS
 expect_list() {
     local what=$1 actual=$2 expected=$3
     if [ "$actual" != "$expected" ]; then
-        fail "$what holds:"$'\n'"$actual"$'\n'"instead of:"$'\n'"$expected"
+        fail "$what differs from what it should hold (- expected, + found):"
+        diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | tail -n +3 || true
     fi
 }
 

@@ -141,7 +141,7 @@ fi
 
 step "the README's first command: build and run"
 in_root 'set -e; cd /root/torvelin
-    tools/install-deps run && cmake --preset release && cmake --build --preset release && build/release/torvelin 12345-6789'
+    tools/install-deps run && cmake --preset release && cmake --build --preset release -j "$(nproc)" && build/release/torvelin 12345-6789'
 
 step "the README's second command: every test"
 in_root 'set -e; cd /root/torvelin; tools/install-deps test && tests/run_all.sh'
