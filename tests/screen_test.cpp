@@ -207,30 +207,66 @@ TEST(FitRule, At40ColumnsMovesAWidePreviewRowToALineOfItsOwn)
 }
 
 // The narrow screens in tests/golden, written by hand from the fit rule. The MS-DOS build's
-// tests compare its redirected output in a 40-column mode with the 40-column ones, so they
-// must be what the core writes. At 38 columns every piece that can move does so on its own:
-// the check digit starts the second line, and the right frame bar stands on a line by itself,
-// which only holds while each piece is a write of its own.
-TEST(FitRule, AtNarrowWidthsWritesTheGoldenScreens)
+// tests compare its redirected output in a 40-column mode with the `_40` ones, so they must be
+// what the core writes. At 38 columns every piece that can move does so on its own: the check
+// digit starts the second line, and the right frame bar stands on a line by itself, which only
+// holds while each piece is a write of its own.
+struct NarrowCase {
+    std::string name;
+    std::string tail;
+    std::size_t width;
+    std::string file;
+    std::string why;
+};
+
+void PrintTo(const NarrowCase& c, std::ostream* out)
 {
-    const struct {
-        std::string_view tail;
-        std::size_t width;
-        std::string file;
-    } cases[] = {
-        {"12345", 40, "result_12345_40.out"},
-        {"12345-6789", 40, "result_12345-6789_40.out"},
-        {"12345-6789 00", 40, "result_12345-6789_00_40.out"},
-        {"97410", 40, "hidden_note_97410_40.out"},
-        {"?", 40, "usage.out"},  // no usage line follows an open one: the same at any width
-        {"12345-6789 00", 38, "result_12345-6789_00_38.out"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_TRUE(
-            test::same_screen(test::run_program(c.tail, c.width).output, test::golden(c.file)))
-            << c.file;
-    }
+    *out << "tail '" << c.tail << "' at " << c.width << " columns: " << c.why;
 }
+
+class NarrowScreenTest : public ::testing::TestWithParam<NarrowCase> {};
+
+TEST_P(NarrowScreenTest, WritesTheGoldenScreen)
+{
+    const NarrowCase& c = GetParam();
+    EXPECT_TRUE(test::same_screen(test::run_program(c.tail, c.width).output, test::golden(c.file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FitRule, NarrowScreenTest,
+    ::testing::Values(NarrowCase{.name = "result_12345_40",
+                                 .tail = "12345",
+                                 .width = 40,
+                                 .file = "result_12345_40.out",
+                                 .why = "the font's name starts the second line"},
+                      NarrowCase{.name = "result_12345_6789_40",
+                                 .tail = "12345-6789",
+                                 .width = 40,
+                                 .file = "result_12345-6789_40.out",
+                                 .why = "a preview row starts a line of its own"},
+                      NarrowCase{.name = "result_12345_6789_00_40",
+                                 .tail = "12345-6789 00",
+                                 .width = 40,
+                                 .file = "result_12345-6789_00_40.out",
+                                 .why = "the longest form"},
+                      NarrowCase{.name = "hidden_note_97410_40",
+                                 .tail = "97410",
+                                 .width = 40,
+                                 .file = "hidden_note_97410_40.out",
+                                 .why = "the hidden note's line is longer than 40 columns"},
+                      NarrowCase{.name = "usage_40",
+                                 .tail = "?",
+                                 .width = 40,
+                                 .file = "usage.out",
+                                 .why = "no usage line follows an open one: the same at any width"},
+                      NarrowCase{
+                          .name = "result_12345_6789_00_38",
+                          .tail = "12345-6789 00",
+                          .width = 38,
+                          .file = "result_12345-6789_00_38.out",
+                          .why = "every piece that can move does: the check digit starts line two, "
+                                 "the right frame bar stands alone"}),
+    test::NameOfRow());
 
 }  // namespace
 }  // namespace torvelin

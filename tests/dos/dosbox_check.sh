@@ -126,19 +126,26 @@ redirected)
 columns_40)
     # In a 40-column text mode, redirected output follows the 40-column layout too.
     batch_line '@ECHO OFF' 'SETMODE 1'
-    declare -A GOLDEN=([C1]=result_12345_40.out [C2]=result_12345-6789_40.out
-        [C3]=result_12345-6789_00_40.out [C4]=hidden_note_97410_40.out [C5]=usage.out)
-    write_tail C1 ' 12345'
-    write_tail C2 ' 12345-6789'
-    write_tail C3 ' 12345-6789 00'
-    write_tail C4 ' 97410'
-    write_tail C5 ' ?'
-    for name in C1 C2 C3 C4 C5; do
+    # Every 40-column golden file, its ZIP code read from its name (result_12345-6789_00_40.out
+    # is 12345-6789 00), and the usage screen, the same at any width.
+    declare -A GOLDEN=([C0]=usage.out)
+    write_tail C0 ' ?'
+    names=(C0)
+    for file in "$golden"/*_40.out; do
+        zip=$(basename "$file" _40.out)
+        zip=${zip#result_}
+        zip=${zip#hidden_note_}
+        name=C${#names[@]}
+        GOLDEN[$name]=$(basename "$file")
+        write_tail "$name" " ${zip//_/ }"
+        names+=("$name")
+    done
+    for name in "${names[@]}"; do
         batch_line "RUNTAIL $name>$name.OUT"
     done
     batch_line 'SETMODE 3'
     run_dosbox
-    for name in C1 C2 C3 C4 C5; do
+    for name in "${names[@]}"; do
         expect_file "$drive/$name.OUT" "$golden/${GOLDEN[$name]}" "40 columns, ${GOLDEN[$name]}"
         expect_status "$drive/$name.STA" 0 "40 columns, ${GOLDEN[$name]}"
     done
