@@ -43,7 +43,8 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 echo "--- lintian"
-lintian --pedantic -I --fail-on error,warning "$changes"
+# Its temporary files in the check's own folder, which goes at the end.
+TMPDIR=$scratch lintian --pedantic -I --fail-on error,warning "$changes"
 
 echo "--- contents"
 dpkg-deb -I "$deb"

@@ -7,6 +7,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Build with as many jobs as there are cores, where nobody chose otherwise.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# The tests' temporary files (Chromium's among them) in a folder of the run's own, removed at
+# the end; and wine in a prefix of the run's own, where nobody gave one.
+scratch=$(mktemp -d)
+own_prefix=no
+if [ -z "${WINEPREFIX:-}" ]; then
+    export WINEPREFIX=$scratch/wine
+    mkdir -p "$WINEPREFIX"
+    own_prefix=yes
+fi
+cleanup() {
+    [ "$own_prefix" = no ] || wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export TMPDIR=$scratch
 
 for preset in check sanitize fuzz linux-aarch64 dos windows web; do
     echo "=== $preset"
