@@ -34,6 +34,9 @@ std::size_t first_hyphen_position(std::string_view text)
     return 0;
 }
 
+// Whether a position holds the hyphen or the blank of the longer forms. "Longer than 9" is how
+// the rule has always told the two longer forms (10 and 13 characters) from the five-digit one:
+// only those lengths reach this point.
 bool is_separator_position(std::size_t length, std::size_t position)
 {
     return (length > 9 && position == HYPHEN_POSITION) ||

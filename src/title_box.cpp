@@ -11,13 +11,13 @@ namespace {
 
 // Every line of the box is 71 characters: a blank, a corner or side, 68 inside, and the
 // right-hand corner or side in column 71.
-constexpr std::size_t BOX_LINE = 71;
+constexpr std::size_t BOX_WIDTH = 71;
 constexpr std::size_t INSIDE = 68;
 
-using BoxLine = Text<BOX_LINE>;
+using BoxLine = Text<BOX_WIDTH>;
 
 // A top or bottom line: the two corners with 68 horizontal bars between them.
-constexpr BoxLine rule(char left_corner, char right_corner)
+constexpr BoxLine horizontal_line(char left_corner, char right_corner)
 {
     BoxLine line(" ");
     line.push_back(left_corner);
@@ -28,13 +28,13 @@ constexpr BoxLine rule(char left_corner, char right_corner)
     return line;
 }
 
-constexpr BoxLine TITLE_TOP = rule('\xDA', '\xBF');
-constexpr BoxLine TITLE_BOTTOM = rule('\xC0', '\xD9');
+constexpr BoxLine TITLE_TOP = horizontal_line('\xDA', '\xBF');
+constexpr BoxLine TITLE_BOTTOM = horizontal_line('\xC0', '\xD9');
 constexpr std::string_view TITLE_MIDDLE =
     " \xB3 Torvelin                              Bar-code check digit helper. \xB3";
 
-static_assert(TITLE_TOP.size() == BOX_LINE && TITLE_BOTTOM.size() == BOX_LINE &&
-              TITLE_MIDDLE.size() == BOX_LINE);
+static_assert(TITLE_TOP.size() == BOX_WIDTH && TITLE_BOTTOM.size() == BOX_WIDTH &&
+              TITLE_MIDDLE.size() == BOX_WIDTH);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 
 namespace torvelin {
 
-// Writes an empty line, the box and an empty line.
 void show_title_box();
 
 }  // namespace torvelin

@@ -3,7 +3,6 @@
 
 namespace torvelin {
 
-// Writes the usage screen.
 void show_usage();
 
 }  // namespace torvelin

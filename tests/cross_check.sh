@@ -1,4 +1,4 @@
-# What the cross checks (MS-DOS, Windows, aarch64, the web page) share: their options, the
+# What the cross checks of MS-DOS, Windows and aarch64 share: their options, the
 # command tails they run the program on, the Linux program's output to compare with, and how a
 # failure is counted.
 # Sourced by the checks in tests/dos, tests/windows and tests/qemu, whose arguments are

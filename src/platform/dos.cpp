@@ -76,7 +76,9 @@ bool next_tail_character(TailCharacter& next)
 
 std::size_t console_width()
 {
-    // INT 10h function 0Fh: the current video mode, with its number of columns in AH.
+    // INT 10h function 0Fh: the current video mode, with its number of columns in AH. The
+    // screens are laid out for 80 columns or for 40, the two widths of the PC's text modes; any
+    // other answer (a driver's own mode) is taken as the 80 that redirected output has.
     std::uint16_t mode = 0x0F00;
     asm volatile("int $0x10" : "+a"(mode) : : "bx");
     return (mode >> 8) == 40 ? 40 : DEFAULT_CONSOLE_WIDTH;

@@ -4,7 +4,7 @@ the font's builder, so a wrong number in the builder shows as a bar out of range
 
     bars = find_bars(image)           # a grey-scale PIL image, dark bars on a light ground
     problems = measure(bars, dpi)     # [] when every dimension is within its range
-    digits = decode(bars)             # the digits the bars stand for, check digit included
+    digits = decode(bars, dpi)        # the digits the bars stand for, check digit included
 """
 from dataclasses import dataclass
 
