@@ -3,7 +3,8 @@
 # program first on the PATH, and checks that they do what the text says; then their script
 # part on fixture files that hold the hard cases.
 #
-# usage: tests/doc_check.sh CHECK TORVELIN   (CHECK: mail-merge or imb-mail-merge)
+# usage: tests/doc_check.sh CHECK TORVELIN   (CHECK: mail-merge, imb-mail-merge or font-install;
+#        font-install takes the fonts from the folder that holds TORVELIN)
 set -euo pipefail
 check=$1
 program=$(realpath "$2")
@@ -65,6 +66,20 @@ imb-mail-merge)
     [ "$(cat "$work/imb/next-serial")" = 10 ] || fail "imb: next-serial is $(cat "$work/imb/next-serial")"
     grep -q '^torvelin: --imb: 24 digits' "$work/imb/errors" ||
         fail "imb: standard error says $(cat "$work/imb/errors")"
+    ;;
+font-install)
+    # In a fresh home, whose fonts folder does not exist yet, from a folder with the fonts.
+    mkdir -p "$work/home" "$work/fonts"
+    cp "$(dirname "$program")"/Torvelin*.ttf "$work/fonts/"
+    listed=$(cd "$work/fonts" && env -u XDG_DATA_HOME HOME="$work/home" XDG_CACHE_HOME="$work/cache" \
+        bash -ec "$block") || fail "the font install failed"
+    for family in 'Torvelin POSTNET' 'Torvelin IMb'; do
+        for style in Regular Bold Italic 'Bold Italic'; do
+            grep -q "$family:style=$style\$" <<<"$listed" ||
+                fail "fc-list does not show $family $style after the install"
+        done
+    done
+    [ "$(ls "$work/home/.local/share/fonts" | wc -l)" = 8 ] || fail "not eight fonts installed"
     ;;
 *)
     echo "unknown check $check" >&2

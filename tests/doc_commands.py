@@ -10,11 +10,14 @@ import sys
 
 def block(document, name):
     text = open(document, encoding="utf-8").read()
-    found = re.search(r"^<!-- command: " + re.escape(name) + r" -->\n```[a-z]*\n(.*?)^```$",
+    # The marker, then the fence, both indented alike where the block stands in a list.
+    found = re.search(r"^( *)<!-- command: " + re.escape(name) + r" -->\n\1```[a-z]*\n(.*?)^\1```$",
                       text, re.MULTILINE | re.DOTALL)
     if not found:
         sys.exit(f"doc_commands: {document} has no command block {name!r}")
-    return found.group(1)
+    indent = found.group(1)
+    return "".join(line[len(indent):] if line.startswith(indent) else line
+                   for line in found.group(2).splitlines(keepends=True))
 
 
 if __name__ == "__main__":

@@ -139,12 +139,16 @@ if [ -n "$debs" ]; then
         echo "the packages install, run and purge"'
 fi
 
+# The README's two commands, taken from it as it prints them.
+readme_command() { /usr/bin/python3 "$top/tests/doc_commands.py" "$top/README.md" "$1"; }
+build_command=$(readme_command quick-start-build)
+test_command=$(readme_command quick-start-test)
+
 step "the README's first command: build and run"
-in_root 'set -e; cd /root/torvelin
-    tools/install-deps run && cmake --preset release && cmake --build --preset release -j "$(nproc)" && build/release/torvelin 12345-6789'
+in_root "set -e; cd /root/torvelin; $build_command"
 
 step "the README's second command: every test"
-in_root 'set -e; cd /root/torvelin; tools/install-deps test && tests/run_all.sh'
+in_root "set -e; cd /root/torvelin; $test_command"
 
 step "the Debian packages: build, lintian, hardening, install, purge, autopkgtest"
 in_root 'set -e; cd /root/torvelin
