@@ -211,6 +211,8 @@ def build(family_key, style_key, version, epoch, output):
     builder.setupHorizontalHeader(ascent=ascent, descent=descent, lineGap=0)
     # Seconds from 1904, the font format's epoch, to 1970.
     mac_epoch = epoch + 2082844800
+    # A font's version is major.minor, the minor as three digits ("Version 1.001" for 1.1):
+    # the program's patch number is left out, as a patch release changes no font.
     major, minor = (int(part) for part in version.split(".")[:2])
     builder.setupHead(unitsPerEm=UNITS_PER_EM, fontRevision=major + minor / 1000,
                       created=mac_epoch, modified=mac_epoch, lowestRecPPEM=8,
