@@ -86,6 +86,27 @@ compare_imb_tails() {
     echo "${#IMB_TAILS[@]} IMb command tails compared"
 }
 
+# Every write fails: on a full device and with standard output closed, after a result and after
+# the usage screen. `write_errors RUN CHECK` runs `RUN ARGUMENT` with standard output so and its
+# standard error in $dir/errors, expects status 1, and has `CHECK WHAT ARGUMENT` judge the
+# message in $dir/errors.
+write_errors() {
+    local run=$1 check_message=$2 output arguments status what
+    for output in full closed; do
+        for arguments in '12345-6789' '?'; do
+            status=0
+            if [ "$output" = full ]; then
+                "$run" "$arguments" >/dev/full 2>"$dir/errors" || status=$?
+            else
+                "$run" "$arguments" >&- 2>"$dir/errors" || status=$?
+            fi
+            what="'$arguments', standard output $output"
+            [ "$status" = 1 ] || fail "$what: exit status $status"
+            "$check_message" "$what" "$arguments"
+        done
+    done
+}
+
 # The Linux program's output for a tail: linux_output PROGRAM TAIL.
 linux_output() {
     local tail

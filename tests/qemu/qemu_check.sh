@@ -30,25 +30,19 @@ imb)
     ;;
 
 write_error)
-    # Every write fails: on a full device and with standard output closed, after a result and
-    # after the usage screen; the message is the native program's.
-    for output in full closed; do
-        for arguments in '12345-6789' '?'; do
-            status=0 native_status=0
-            if [ "$output" = full ]; then
-                "$qemu" "$program" "$arguments" >/dev/full 2>"$dir/errors" || status=$?
-                "$linux" "$arguments" >/dev/full 2>"$dir/expected" || native_status=$?
-            else
-                "$qemu" "$program" "$arguments" >&- 2>"$dir/errors" || status=$?
-                "$linux" "$arguments" >&- 2>"$dir/expected" || native_status=$?
-            fi
-            what="'$arguments', standard output $output"
-            [ "$status" = 1 ] || fail "$what: exit status $status"
-            [ "$native_status" = 1 ] || fail "$what: the native program's exit status $native_status"
-            expect_file "$dir/errors" "$dir/expected" "$what: standard error"
-            echo "$what: $(cat "$dir/errors")"
-        done
-    done
+    # The message is the native program's.
+    native_message() {
+        local native_status=0
+        if [[ $1 == *full ]]; then
+            "$linux" "$2" >/dev/full 2>"$dir/expected" || native_status=$?
+        else
+            "$linux" "$2" >&- 2>"$dir/expected" || native_status=$?
+        fi
+        [ "$native_status" = 1 ] || fail "$1: the native program's exit status $native_status"
+        expect_file "$dir/errors" "$dir/expected" "$1: standard error"
+        echo "$1: $(cat "$dir/errors")"
+    }
+    write_errors emulated native_message
     ;;
 
 *)

@@ -89,27 +89,19 @@ command_lines)
     ;;
 
 write_error)
-    # Every write fails: on a full device and with standard output closed, with a result and
-    # with the usage screen. wine's own failures end with status 1 too, so the message is
-    # checked as well.
-    for output in full closed; do
-        for arguments in '12345-6789' '?'; do
-            status=0
-            if [ "$output" = full ]; then
-                "$wine" "$program" "$arguments" >/dev/full 2>"$dir/errors" || status=$?
-            else
-                "$wine" "$program" "$arguments" >&- 2>"$dir/errors" || status=$?
-            fi
-            what="'$arguments', standard output $output"
-            [ "$status" = 1 ] || fail "$what: exit status $status"
-            message=$(tr -d '\r' <"$dir/errors")
-            case $message in
-            'torvelin: write error: '?*) echo "$what: $message" ;;
-            *) fail "$what: message '$message'" ;;
-            esac
-            [ "$(wc -l <"$dir/errors")" = 1 ] || fail "$what: more than one line on stderr"
-        done
-    done
+    # wine's own failures end with status 1 too, so the message is checked as well: the
+    # program's own, with Windows' reason, on one line.
+    on_wine() { "$wine" "$program" "$@"; }
+    windows_message() {
+        local message
+        message=$(tr -d '\r' <"$dir/errors")
+        case $message in
+        'torvelin: write error: '?*) echo "$1: $message" ;;
+        *) fail "$1: message '$message'" ;;
+        esac
+        [ "$(wc -l <"$dir/errors")" = 1 ] || fail "$1: more than one line on stderr"
+    }
+    write_errors on_wine windows_message
     ;;
 
 console_80 | console_40)
