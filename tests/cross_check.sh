@@ -28,16 +28,8 @@ done
 # How a failure is counted and reported, and how a file is compared.
 source "$(dirname "${BASH_SOURCE[0]}")/failures.sh"
 
-# Command tails from a data file: one a line, between single quotes; # starts a comment.
-read_tails() {
-    local line
-    while IFS= read -r line; do
-        case $line in
-        "#"* | "") ;;
-        *) line=${line#\'}; printf '%s\n' "${line%\'}" ;;
-        esac
-    done <"$1"
-}
+# The command tails' reader.
+source "$(dirname "${BASH_SOURCE[0]}")/tails.sh"
 
 # The command tails every check shares (tests/command_tails.txt), and those of the Intelligent
 # Mail barcode (tests/imb_tails.txt), which the builds that have it are checked on.

@@ -56,15 +56,11 @@ def linux_screen(linux, tail):
 def command_tails(tails_file):
     """The command tails that every cross check runs, as bytes: one a line between single
     quotes, written as printf escapes."""
-    tails = []
-    with open(tails_file, encoding="ascii") as file:
-        for line in file:
-            line = line.rstrip("\n")
-            if line and not line.startswith("#"):
-                escaped = line[1:-1]
-                tails.append(subprocess.run(["printf", "%b", escaped], stdout=subprocess.PIPE,
-                                            check=True).stdout)
-    return tails
+    reader = pathlib.Path(__file__).resolve().parent.parent / "tails.sh"
+    escaped = subprocess.run(["bash", "-c", 'source "$0"; read_tails "$1"', str(reader),
+                              tails_file], stdout=subprocess.PIPE, text=True, check=True).stdout
+    return [subprocess.run(["printf", "%b", line], stdout=subprocess.PIPE, check=True).stdout
+            for line in escaped.split("\n")[:-1]]
 
 
 def free_port():
