@@ -68,14 +68,19 @@ def is_tall(bar, dpi):
     return bar.height / dpi > (SHORT_BAR[1] + TALL_BAR[0]) / 2
 
 
-def measure(bars, dpi):
-    """Every dimension of the code against its postal range; a list of what is out of range."""
-    problems = []
-
+def range_checker(problems):
+    """within(what, value, (low, high)): adds to `problems` where the value is out of range."""
     def within(what, value, limits):
         low, high = limits
         if not low <= value <= high:
-            problems.append(f"{what}: {value:.4f} is outside {low} to {high}")
+            problems.append(f"{what}: {value:.4f} is outside {low:g} to {high:.4g}")
+    return within
+
+
+def measure(bars, dpi):
+    """Every dimension of the code against its postal range; a list of what is out of range."""
+    problems = []
+    within = range_checker(problems)
 
     if not bars:
         return ["no bars found"]

@@ -8,6 +8,8 @@ range.
     letters = decode(bars)               # the 65 letters, A D F T, that the bars stand for
 """
 
+import bar_reader
+
 # USPS-B-3200 §2.3.1 and Figure 6, in inches. For the ascender and descender bar (the tracker
 # with one extender) the stricter of the two published lower limits, 0.083.
 BARS = 65
@@ -37,11 +39,7 @@ def kinds(bars):
 def measure(bars, dpi):
     """Every dimension of the code against its range; a list of what is out of range."""
     problems = []
-
-    def within(what, value, limits):
-        low, high = limits
-        if not low <= value <= high:
-            problems.append(f"{what}: {value:.4f} is outside {low:.4f} to {high:.4f}")
+    within = bar_reader.range_checker(problems)
 
     if len(bars) != BARS:
         return [f"{len(bars)} bars, not {BARS}"]
