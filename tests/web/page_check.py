@@ -679,7 +679,20 @@ def check_batch(browser, options):
     copied = browser.execute_script("return window.copiedText;")
     if copied != "s123455s\ns1234567895s\n\ns123456789005s\n\n\n\ns974109s":
         fail(f"the copied column is {copied!r}")
-    print("batch: table, CSV bytes and copied column as expected")
+    # A pasted cell that a spreadsheet would run as a formula is written so that it does not.
+    browser.execute_script(
+        "window.csvBlob = null;"
+        "document.getElementById('batch').value = arguments[0];"
+        "document.getElementById('batch-run').click();", "=1+1\n@SUM(1)\n+12345\n12345\n")
+    WebDriverWait(browser, 10).until(
+        lambda b: b.find_element(By.ID, "batch-count").text.startswith("4 lines"))
+    browser.find_element(By.ID, "batch-csv").click()
+    guarded = browser.execute_async_script(
+        "const done = arguments[0]; window.csvBlob.text().then(done);")
+    rows = csv_rows(guarded)
+    if [row[0] for row in rows[1:]] != ["'=1+1", "'@SUM(1)", "'+12345", "12345"]:
+        fail(f"the CSV's pasted cells are {[row[0] for row in rows[1:]]}")
+    print("batch: table, CSV bytes and copied column as expected; no pasted cell is a formula")
 
 
 def csv_rows(text):

@@ -30,7 +30,8 @@ async function runBatch() {
       refused += 1;
     }
     strings.push(found.fontString);
-    csv.push(`${csvField(zip)},${csvField(found.fontString)},${csvField(problem)}`);
+    // The pasted text is guarded; the program's own columns never begin with a formula's sign.
+    csv.push(`${csvField(guardFormula(zip))},${csvField(found.fontString)},${csvField(problem)}`);
     if (index < TABLE_ROWS) {
       const row = document.createElement("tr");
       for (const cell of [zip, found.fontString, problem]) {

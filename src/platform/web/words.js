@@ -18,6 +18,13 @@ function csvField(value) {
   return /[",\r\n]/.test(value) ? `"${value.replace(/"/g, '""')}"` : value;
 }
 
+// A cell of pasted text as the CSV file holds it: one that a spreadsheet would take for a
+// formula (it begins with =, +, -, @, a tab or a carriage return) gets a leading apostrophe, as
+// OWASP's guidance on CSV injection gives, so that opening the file runs nothing.
+function guardFormula(value) {
+  return /^[=+\-@\t\r]/.test(value) ? `'${value}` : value;
+}
+
 // A pasted line as the batch takes it: trimmed of the blanks, tabs and double quotes around it.
 function trimLine(line) {
   return line.replace(/^[ \t"]+|[ \t"]+$/g, "");
@@ -42,5 +49,5 @@ function typedRouting(parts) {
 }
 
 if (typeof module !== "undefined") {
-  module.exports = { sentence, countOf, csvField, trimLine, linesOf, typedRouting };
+  module.exports = { sentence, countOf, csvField, guardFormula, trimLine, linesOf, typedRouting };
 }
