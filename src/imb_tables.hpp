@@ -78,6 +78,36 @@ template <std::size_t Ones, std::size_t Size>
 inline constexpr auto FIVE_OF_13 = detail::n_of_13_table<5, 1287>();
 inline constexpr auto TWO_OF_13 = detail::n_of_13_table<2, 78>();
 
+namespace detail {
+
+// Each value with `Ones` bits set, once: pairs of a value and its reversal, then `Palindromes`
+// values that are their own reversal.
+template <std::size_t Ones, std::size_t Palindromes, std::size_t Size>
+[[nodiscard]] constexpr bool is_pairs_then_palindromes(const std::array<std::uint16_t, Size>& table)
+{
+    std::array<bool, ALL_CHARACTER_BITS + 1> seen{};
+    for (std::size_t index = 0; index < Size; ++index) {
+        const std::uint16_t value = table[index];
+        if (value > ALL_CHARACTER_BITS || ones_in(value) != Ones || seen[value]) {
+            return false;
+        }
+        seen[value] = true;
+        const bool palindrome = index >= Size - Palindromes;
+        if (palindrome ? reversed(value) != value
+                       : index % 2 == 1 && reversed(table[index - 1]) != value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(FIVE_OF_13.size() == 1287 && detail::is_pairs_then_palindromes<5, 15>(FIVE_OF_13),
+              "the 5-of-13 table: 1,287 values, 636 pairs, then 15 palindromes");
+static_assert(TWO_OF_13.size() == 78 && detail::is_pairs_then_palindromes<2, 6>(TWO_OF_13),
+              "the 2-of-13 table: 78 values, 36 pairs, then 6 palindromes");
+
 static_assert(FIVE_OF_13[0] == 31 && FIVE_OF_13[1] == 7936 && FIVE_OF_13[2] == 47 &&
                   FIVE_OF_13[3] == 7808 && FIVE_OF_13[4] == 55 && FIVE_OF_13[5] == 7552,
               "the 5-of-13 table starts 31, 7936, 47, 7808, 55, 7552 (B-3200 Table 19)");
