@@ -93,8 +93,8 @@ template <std::size_t Ones, std::size_t Palindromes, std::size_t Size>
         }
         seen[value] = true;
         const bool palindrome = index >= Size - Palindromes;
-        if (palindrome ? reversed(value) != value
-                       : index % 2 == 1 && reversed(table[index - 1]) != value) {
+        if (palindrome != (reversed(value) == value) ||
+            (!palindrome && index % 2 == 1 && reversed(table[index - 1]) != value)) {
             return false;
         }
     }
