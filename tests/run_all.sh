@@ -17,7 +17,8 @@ if [ -z "${WINEPREFIX:-}" ]; then
     own_prefix=yes
 fi
 cleanup() {
-    [ "$own_prefix" = no ] || wineserver -k >/dev/null 2>&1 || true
+    # (wine runs without TMPDIR: Debian 13's cannot start with it, see wine_check.sh)
+    [ "$own_prefix" = no ] || env -u TMPDIR wineserver -k >/dev/null 2>&1 || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT

@@ -11,6 +11,9 @@ set -euo pipefail
 export LC_ALL=C
 export WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
+# Debian 13's wine (10.0) aborts at start, "free(): invalid pointer", whenever TMPDIR is set,
+# even to /tmp: it runs without it.
+unset TMPDIR
 
 # The options, the shared command tails and checks.
 source "$(dirname "$0")/../cross_check.sh"
