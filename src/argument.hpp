@@ -25,14 +25,12 @@ public:
         if (kept_.size() < LONGEST_ZIP) {
             characters_[kept_.size()] = next.character;
         }
-        const bool shows_nothing = shows_nothing_(next.character);
-        trailing_tabs_ = next.byte == '\t' ? trailing_tabs_ + 1
-                         : shows_nothing   ? trailing_tabs_
-                                           : 0;
+        const bool invisible = shows_nothing(next.character);
+        trailing_tabs_ = next.byte == '\t' ? trailing_tabs_ + 1 : invisible ? trailing_tabs_ : 0;
         trailing_spaces_ = next.byte == ' ' ? trailing_spaces_ + 1
-                           : shows_nothing  ? trailing_spaces_
+                           : invisible      ? trailing_spaces_
                                             : 0;
-        trailing_blanks_ = shows_nothing ? trailing_blanks_ + 1 : 0;
+        trailing_blanks_ = invisible ? trailing_blanks_ + 1 : 0;
         if (trailing_blanks_ == 1) {
             first_trailing_ = next.character;
         }
@@ -111,7 +109,7 @@ private:
 
     // The characters that show nothing on screen or paper: the blank, the tab, the no-break
     // spaces, the zero-width space and the byte-order mark.
-    static constexpr bool shows_nothing_(char32_t character)
+    static constexpr bool shows_nothing(char32_t character)
     {
         return character == U' ' || character == U'\t' || character == U'\u00A0' ||
                character == U'\u2007' || character == U'\u202F' || character == U'\u200B' ||

@@ -9,15 +9,10 @@
 namespace torvelin {
 namespace {
 
-void append_number(Reason& reason, std::size_t number)
-{
-    append_decimal(reason, number);
-}
-
 // "1 digit", "2 digits".
 void append_count(Reason& reason, std::size_t count, std::string_view one, std::string_view many)
 {
-    append_number(reason, count);
+    append_decimal(reason, count);
     reason.push_back(' ');
     reason.append(count == 1 ? one : many);
 }
@@ -120,7 +115,7 @@ void append_this_one(Reason& reason, char32_t character)
 void append_character_number(Reason& reason, std::size_t position)
 {
     reason.append("character ");
-    append_number(reason, position);
+    append_decimal(reason, position);
 }
 
 constexpr bool all_digits(std::string_view text)
@@ -292,7 +287,7 @@ Reason field_reason(const imb::FieldCheck& check)
                                               : " when it starts with 0 to 8");
         }
         reason.append("; this one has ");
-        append_number(reason, check.length);
+        append_decimal(reason, check.length);
         break;
     case FieldRefusal::barcode_id_second_digit:
         reason.append("the barcode identifier's second digit must be 0 to 4; this one is ");

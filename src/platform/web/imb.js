@@ -16,16 +16,21 @@ function mailerIdDigits(loaded) {
   return width === 0 ? 6 : 15 - width;
 }
 
-// Checks every field; shows each one's reason beside it. Returns whether all were accepted.
+// Checks one field and shows its reason beside it, or none; returns whether it was accepted.
+function checkImbField(loaded, name, digits) {
+  const input = IMB_INPUTS[name];
+  const reason = checkField(loaded, name, input.value, digits);
+  element(`${input.id}-reason`).textContent = reason === "" ? "" : `${sentence(reason)}.`;
+  input.setAttribute("aria-invalid", reason === "" ? "false" : "true");
+  return reason === "";
+}
+
+// Checks every field; returns whether all were accepted.
 function checkImbFields(loaded) {
   const digits = mailerIdDigits(loaded);
   let accepted = true;
-  for (const [name, input] of Object.entries(IMB_INPUTS)) {
-    const reason = checkField(loaded, name, input.value, digits);
-    const line = element(`${input.id}-reason`);
-    line.textContent = reason === "" ? "" : `${sentence(reason)}.`;
-    input.setAttribute("aria-invalid", reason === "" ? "false" : "true");
-    accepted = accepted && reason === "";
+  for (const name of Object.keys(IMB_INPUTS)) {
+    accepted = checkImbField(loaded, name, digits) && accepted;
   }
   return accepted;
 }
@@ -92,12 +97,9 @@ element("imb-form").addEventListener("submit", (event) => {
   showImbFields();
 });
 // A field's reason as soon as it is left.
-for (const input of Object.values(IMB_INPUTS)) {
+for (const [name, input] of Object.entries(IMB_INPUTS)) {
   input.addEventListener("change", async () => {
     const loaded = await program;
-    const reason = checkField(loaded, Object.keys(IMB_INPUTS).find((name) => IMB_INPUTS[name] === input),
-      input.value, mailerIdDigits(loaded));
-    element(`${input.id}-reason`).textContent = reason === "" ? "" : `${sentence(reason)}.`;
-    input.setAttribute("aria-invalid", reason === "" ? "false" : "true");
+    checkImbField(loaded, name, mailerIdDigits(loaded));
   });
 }
