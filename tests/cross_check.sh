@@ -43,17 +43,7 @@ readonly TAILS IMB_TAILS
 # compares its output and exit status with the Linux program's: compare_tails RUN. The files
 # go to $dir.
 compare_tails() {
-    local run=$1 index tail status linux_status
-    for index in "${!TAILS[@]}"; do
-        tail=${TAILS[$index]}
-        status=0
-        "$run" "$tail" "$dir/$index.out" || status=$?
-        linux_status=0
-        linux_output "$linux" "$tail" >"$dir/$index.expected" || linux_status=$?
-        expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
-        [ "$status" = "$linux_status" ] ||
-            fail "tail '$tail': exit status $status, the Linux program's $linux_status"
-    done
+    compare_each "$1" no "${TAILS[@]}"
     echo "${#TAILS[@]} command tails compared"
 }
 
@@ -61,21 +51,32 @@ compare_tails() {
 # taken as the platform writes them, CR LF or LF): compare_imb_tails RUN, where RUN TAIL OUTPUT
 # ERRORS writes standard error to the file ERRORS as well.
 compare_imb_tails() {
-    local run=$1 index tail status linux_status
-    for index in "${!IMB_TAILS[@]}"; do
-        tail=${IMB_TAILS[$index]}
-        status=0
-        "$run" "$tail" "$dir/$index.out" "$dir/$index.errors" || status=$?
-        linux_status=0
-        linux_output "$linux" "$tail" >"$dir/$index.expected" 2>"$dir/$index.expected-errors" ||
-            linux_status=$?
+    compare_each "$1" yes "${IMB_TAILS[@]}"
+    echo "${#IMB_TAILS[@]} IMb command tails compared"
+}
+
+# compare_each RUN ERRORS TAIL...: the comparison of both, standard error too where ERRORS is yes.
+compare_each() {
+    local run=$1 errors=$2 index=0 tail status linux_status
+    shift 2
+    for tail; do
+        status=0 linux_status=0
+        if [ "$errors" = yes ]; then
+            "$run" "$tail" "$dir/$index.out" "$dir/$index.errors" || status=$?
+            linux_output "$linux" "$tail" >"$dir/$index.expected" \
+                2>"$dir/$index.expected-errors" || linux_status=$?
+            tr -d '\r' <"$dir/$index.errors" >"$dir/$index.errors-lf"
+            expect_file "$dir/$index.errors-lf" "$dir/$index.expected-errors" \
+                "tail '$tail': standard error"
+        else
+            "$run" "$tail" "$dir/$index.out" || status=$?
+            linux_output "$linux" "$tail" >"$dir/$index.expected" || linux_status=$?
+        fi
         expect_file "$dir/$index.out" "$dir/$index.expected" "tail '$tail'"
-        tr -d '\r' <"$dir/$index.errors" >"$dir/$index.errors-lf"
-        expect_file "$dir/$index.errors-lf" "$dir/$index.expected-errors" "tail '$tail': standard error"
         [ "$status" = "$linux_status" ] ||
             fail "tail '$tail': exit status $status, the Linux program's $linux_status"
+        index=$((index + 1))
     done
-    echo "${#IMB_TAILS[@]} IMb command tails compared"
 }
 
 # Every write fails: on a full device and with standard output closed, after a result and after
