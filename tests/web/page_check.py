@@ -396,30 +396,17 @@ def check_reasons(browser, options):
 
 
 def check_print(browser, options):
-    from PIL import Image
     browser.get(page_url(options, "?zip=12345-6789"))
     wait_for_screen(browser)
-    # The embedded font must be in use before printing.
-    browser.execute_async_script("document.fonts.ready.then(arguments[0]);")
-    pdf = base64.b64decode(cdp(browser, "Page.printToPDF", {"printBackground": False})["data"])
     with tempfile.TemporaryDirectory() as work:
-        path = pathlib.Path(work) / "page.pdf"
-        path.write_bytes(pdf)
-        info = subprocess.run(["pdfinfo", str(path)], stdout=subprocess.PIPE, text=True,
-                              check=True).stdout
-        pages = [line.split()[-1] for line in info.splitlines() if line.startswith("Pages:")]
-        if pages != ["1"]:
+        image, text, pages = printed_image(browser, work)
+        if pages != 1:
             fail(f"the print has {pages} pages, not one")
-        text = subprocess.run(["pdftotext", "-layout", str(path), "-"], stdout=subprocess.PIPE,
-                              text=True, check=True).stdout.split()
         # The bar code (as the font string's characters) and its two small lines, nothing else.
         if text != ["s1234567895s", "ZIP", "code", "12345-6789", "Font", "string",
                     "s1234567895s"]:
             fail(f"the print holds more than the code and its two lines: {text}")
         dpi = 600
-        subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", str(path),
-                        str(pathlib.Path(work) / "page")], check=True)
-        image = Image.open(pathlib.Path(work) / "page.png")
         bars = bar_reader.find_bars(code_band(image))
         problems = bar_reader.measure(bars, dpi)
         try:
@@ -479,17 +466,21 @@ def show_imb(browser, values):
 
 
 def printed_image(browser, work):
-    """The page printed to PDF by Chromium and rasterised at 600 dpi; (image, pdftotext words)."""
+    """The page printed to PDF by Chromium, once its fonts are in use, and rasterised at 600 dpi:
+    (the first page as an image, the words pdftotext reads, the number of pages)."""
     from PIL import Image
     browser.execute_async_script("document.fonts.ready.then(arguments[0]);")
     pdf = base64.b64decode(cdp(browser, "Page.printToPDF", {"printBackground": False})["data"])
     path = pathlib.Path(work) / "page.pdf"
     path.write_bytes(pdf)
+    info = subprocess.run(["pdfinfo", str(path)], stdout=subprocess.PIPE, text=True,
+                          check=True).stdout
+    pages = [int(line.split()[-1]) for line in info.splitlines() if line.startswith("Pages:")]
     text = subprocess.run(["pdftotext", "-layout", str(path), "-"], stdout=subprocess.PIPE,
                           text=True, check=True).stdout.split()
     subprocess.run(["pdftoppm", "-r", "600", "-gray", "-png", "-singlefile", str(path),
                     str(pathlib.Path(work) / "page")], check=True)
-    return Image.open(pathlib.Path(work) / "page.png"), text
+    return Image.open(pathlib.Path(work) / "page.png"), text, pages[0]
 
 
 def check_imb(browser, options):
@@ -512,7 +503,7 @@ def check_imb(browser, options):
         if family != '"Torvelin IMb"':
             fail(f"routing {routing!r}: the code is drawn in {family}")
         with tempfile.TemporaryDirectory() as work:
-            image, text = printed_image(browser, work)
+            image, text, _ = printed_image(browser, work)
             bars = bar_reader.find_bars(code_band(image))
             problems = imb_reader.measure(bars, 600)
             try:
@@ -643,7 +634,7 @@ def check_print_empty(browser, options):
     if browser.find_element(By.ID, "print").is_enabled():
         fail("Print is enabled with no result")
     with tempfile.TemporaryDirectory() as work:
-        _, text = printed_image(browser, work)
+        _, text, _ = printed_image(browser, work)
     if " ".join(text) != "Nothing to print yet: show a bar code first.":
         fail(f"a print with no result holds {text}")
     print("no result: Print disabled, and a print says there is nothing to print yet")
