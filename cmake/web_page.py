@@ -6,6 +6,13 @@ allows exactly that script and style.
 
 usage: web_page.py --page PAGE.html --style PAGE.css --module MODULE.wasm --output OUTPUT.html
                    --script PART.js [--script PART.js ...] --font FONT.ttf [--font FONT.ttf ...]
+                   --shared PART.js [--shared PART.js ...] --library LIBRARY.js
+                   --library-licence COPYRIGHT
+
+The script is the --shared parts, with the library (the delimiter-separated values parser) and
+its licence in a comment before the part named table.js, then a line that marks where the
+page's own --script parts begin. The page makes the batch's worker from its own script up to
+that line.
 
 The first --font is the face the page draws POSTNET in, and the one named TorvelinIMb.ttf the
 one it draws the Intelligent Mail barcode in.
@@ -64,6 +71,26 @@ def family_links(paths):
     return "\n".join(links)
 
 
+def with_library(parts, library, licence):
+    """The texts of the shared parts, in order, with the library and its licence before the part
+    named table.js, which uses it."""
+    with open(licence, encoding="utf-8") as file:
+        notice = file.read().replace("*/", "* /")
+    with open(library, encoding="utf-8") as file:
+        code = file.read()
+    texts = []
+    for part in parts:
+        if os.path.basename(part) == "table.js":
+            texts.append(f"/* {os.path.basename(library)}, as Debian ships it:\n{notice}*/\n{code}")
+        with open(part, encoding="utf-8") as file:
+            texts.append(file.read())
+    return texts
+
+
+# Where the page's own parts begin: the worker is made of the script up to here.
+PAGE_PARTS = "\n// The page's own parts, which the worker leaves out.\n"
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("--page", required=True)
@@ -72,13 +99,17 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--script", action="append", required=True)
     parser.add_argument("--font", action="append", required=True)
+    parser.add_argument("--shared", action="append", required=True)
+    parser.add_argument("--library", required=True)
+    parser.add_argument("--library-licence", required=True)
     options = parser.parse_args()
     postnet = options.font[0]
     imb = next(font for font in options.font if os.path.basename(font) == "TorvelinIMb.ttf")
     with open(options.style, encoding="utf-8") as file:
         style_text = (file.read().replace("@FONT@", base64_of(postnet))
                       .replace("@IMB_FONT@", base64_of(imb)))
-    parts = []
+    parts = with_library(options.shared, options.library, options.library_licence)
+    parts.append(PAGE_PARTS)
     for script in options.script:
         with open(script, encoding="utf-8") as file:
             parts.append(file.read())

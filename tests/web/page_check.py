@@ -15,6 +15,7 @@ import base64
 import json
 import os
 import pathlib
+import re
 import shutil
 import socket
 import subprocess
@@ -260,7 +261,7 @@ def check_no_requests(browser, options):
         # Requests of the page's own document; the browser's internal pages are not ours. The
         # font is a data: URL inside the page.
         ours = params.get("documentURL", "").split("?")[0] == page.split("?")[0]
-        if url.startswith("data:font/ttf;base64,"):
+        if url.startswith("data:font/ttf;base64,") or url.startswith("blob:"):
             pass
         elif (ours and url.split("?")[0] != page.split("?")[0]) or url.startswith(("http:", "https:", "ws:", "wss:")):
             fail(f"the page asked for {url[:80]}")
@@ -622,8 +623,11 @@ def check_downloads(browser, options):
     outside = browser.execute_script(
         "return Array.from(document.querySelectorAll('[href], [src]'), (e) => e.getAttribute('href')"
         " || e.getAttribute('src')).filter((a) => /^(https?|ftp):/i.test(a));")
-    if outside or "http:" in pathlib.Path(options.page).read_text() or \
-            "https:" in pathlib.Path(options.page).read_text():
+    # The embedded parser's licence and its header name their web sites, in comments only.
+    text = re.sub(r"/\* d3-dsv\.min\.js, as Debian ships it:.*?\*/", "",
+                  pathlib.Path(options.page).read_text(), flags=re.S)
+    text = re.sub(r"^// https://d3js\.org/\S* v[0-9.]+ Copyright [^\n]*$", "", text, flags=re.M)
+    if outside or "http:" in text or "https:" in text:
         fail(f"the page links outside itself: {outside}")
     print(f"{len(links)} downloads, each the built fonts byte for byte; no link leaves the page")
 

@@ -12,6 +12,11 @@ function setMode(mode) {
   modes[mode].checked = true;
   form.hidden = mode !== "postnet";
   imbForm.hidden = mode !== "imb";
+  element("imb-batch").hidden = mode !== "imb";
+  if (mode === "imb") {
+    proposeStart();
+  }
+  element("batch-column-label").textContent = mode === "imb" ? "Routing ZIP code column" : "ZIP code column";
 }
 
 for (const [mode, input] of Object.entries(modes)) {

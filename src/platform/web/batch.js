@@ -1,66 +1,359 @@
 "use strict";
-// The batch: one row a pasted line, in order, as a table, a copied column and a CSV file.
+// The batch: pasted lines or an address file, run in a worker with its progress shown, as a
+// table, a copied column and a CSV file; in the Intelligent Mail barcode's mode with serial
+// numbers given in row order and remembered per mailer ID.
 
-const TABLE_ROWS = 1000;
 const batchField = element("batch");
 const batchCount = element("batch-count");
-const batchRows = element("batch-table").tBodies[0];
+const batchTable = element("batch-table");
+const batchRows = batchTable.tBodies[0];
 const batchCopy = element("batch-copy");
 const batchCsv = element("batch-csv");
+const batchRun = element("batch-run");
+const batchCancel = element("batch-cancel");
+const batchProgress = element("batch-progress");
+const fileInput = element("batch-file");
+const fileSettings = element("batch-file-settings");
+const fileClear = element("batch-file-clear");
+const delimiterSelect = element("batch-delimiter");
+const encodingSelect = element("batch-encoding");
+const headerBox = element("batch-header");
+const columnSelect = element("batch-column");
+const batchStart = element("imb-batch-start");
+const batchWarning = element("imb-batch-warning");
+const forgetButton = element("imb-forget");
+const addressLines = element("address-lines");
+
+const DELIMITERS = { comma: ",", semicolon: ";", tab: "\t" };
+const DELIMITER_NAMES = { ",": "comma", ";": "semicolon", "\t": "tab" };
+
+// The worker's script: this script's parts that come before the page's own (the build marks
+// where), read while this script runs. Its address is made once, before anything else can stand
+// in for URL.createObjectURL.
+const ownScript = document.currentScript.textContent;
+const workerSource = ownScript.slice(0, ownScript.indexOf("\n// The page's own parts, which the worker leaves out.\n"));
+const workerAddress = URL.createObjectURL(new Blob([workerSource], { type: "text/javascript" }));
+
+// The worker and the answers it owes: each message carries a job number.
+let worker = null;
+let jobNumber = 0;
+const waiting = new Map();
+let progressShown = { done: 0, total: 0 };
+
+function startWorker() {
+  worker = new Worker(workerAddress);
+  compiledModule.then((module) => worker.postMessage({ type: "start", module }), () => {});
+  worker.onmessage = ({ data }) => {
+    if (data.type === "progress") {
+      progressShown = data;
+      batchProgress.textContent = `${countOf(data.done, "row", "rows")} done of ` +
+        `${data.total.toLocaleString("en-US")}`;
+      return;
+    }
+    const answer = waiting.get(data.job);
+    waiting.delete(data.job);
+    if (answer) {
+      answer.resolve(data);
+    }
+  };
+}
+startWorker();
+
+function ask(message) {
+  jobNumber += 1;
+  const job = jobNumber;
+  return new Promise((resolve, reject) => {
+    waiting.set(job, { resolve, reject });
+    worker.postMessage({ ...message, job });
+  });
+}
+
+// The file chosen or dropped, and what its first rows showed.
+let batchFile = null;
+let looked = null;
+// What the last finished run gave: its CSV file, its strings and its mode.
 let batchStrings = "";
-let batchCsvText = "";
+let batchCsvBytes = null;
+let batchMode = "postnet";
+let running = false;
+
+function batchModeNow() {
+  return modes.imb.checked ? "imb" : "postnet";
+}
+
+// The file's settings as the user has them: what was found, or what was chosen instead.
+function askedOf(changed) {
+  const asked = { mode: batchModeNow() };
+  if (changed) {
+    asked.delimiter = DELIMITERS[delimiterSelect.value];
+    asked.encoding = encodingSelect.value;
+    asked.header = headerBox.checked;
+  }
+  return asked;
+}
+
+async function lookAtFile(changed) {
+  if (batchFile === null) {
+    return;
+  }
+  const answer = await ask({ type: "look", file: batchFile, asked: askedOf(changed) });
+  if (answer.type !== "looked") {
+    batchCount.textContent = `Could not read ${batchFile.name}: ${answer.message}`;
+    return;
+  }
+  looked = answer;
+  delimiterSelect.value = DELIMITER_NAMES[answer.delimiter];
+  encodingSelect.value = answer.encoding;
+  headerBox.checked = answer.header;
+  const options = answer.names.map((name, index) => new Option(name, String(index)));
+  columnSelect.replaceChildren(...options);
+  columnSelect.value = String(answer.column);
+  const encoding = answer.encoding === "utf-8"
+    ? `UTF-8${answer.bom ? " with a byte-order mark" : ""}`
+    : "Windows-1252 (it is not UTF-8)";
+  const delimiter = { ",": "commas", ";": "semicolons", "\t": "tabs" }[answer.delimiter];
+  element("batch-file-info").textContent = `${batchFile.name}: read as ${encoding}, ` +
+    `${countOf(answer.names.length, "column", "columns")} between ${delimiter}` +
+    `${answer.header ? ", the first row naming them" : ", with no header row"}.`;
+  fileSettings.hidden = false;
+  fileClear.hidden = false;
+  addressLines.value = proposedLines(answer.names, answer.column);
+}
+
+function chooseFile(file) {
+  batchFile = file;
+  looked = null;
+  if (file === null) {
+    fileSettings.hidden = true;
+    fileClear.hidden = true;
+    fileInput.value = "";
+    addressLines.value = "{zip}";
+    return;
+  }
+  lookAtFile(false);
+}
+
+fileInput.addEventListener("change", () => chooseFile(fileInput.files[0] || null));
+fileClear.addEventListener("click", () => chooseFile(null));
+for (const select of [delimiterSelect, encodingSelect, headerBox]) {
+  select.addEventListener("change", () => lookAtFile(true));
+}
+const batchSection = element("batch-section");
+batchSection.addEventListener("dragover", (event) => {
+  event.preventDefault();
+});
+batchSection.addEventListener("drop", (event) => {
+  const file = event.dataTransfer && event.dataTransfer.files[0];
+  if (file) {
+    event.preventDefault();
+    chooseFile(file);
+  }
+});
+
+// The IMb batch's numbering: the first serial proposed from what this browser remembers for
+// the mailer ID, and a warning where a start would reuse serials of the last 45 days.
+function batchWidth(loaded) {
+  return serialWidth(loaded, IMB_INPUTS.mailerId.value);
+}
+
+async function proposeStart() {
+  const loaded = await program;
+  const width = batchWidth(loaded);
+  const mailerId = IMB_INPUTS.mailerId.value;
+  forgetButton.disabled = width === 0 || rememberedFor(localStorage, mailerId) === undefined;
+  if (width !== 0) {
+    batchStart.value = proposedStart(localStorage, mailerId, width);
+  }
+  warnOfReuse(loaded);
+}
+
+// The start's reason, or "" where it is a serial number of the width.
+function startReason(width) {
+  const start = batchStart.value;
+  if (!/^[0-9]+$/.test(start)) {
+    return "the first serial number must be digits";
+  }
+  if (start.length > width) {
+    return `the first serial number has at most ${width} digits with this mailer ID`;
+  }
+  return "";
+}
+
+function warnOfReuse(loaded) {
+  const width = batchWidth(loaded);
+  const reason = width === 0 ? "" : startReason(width);
+  batchWarning.textContent = width === 0 || reason !== "" ? ""
+    : reuseWarning(localStorage, IMB_INPUTS.mailerId.value, Number(batchStart.value), width,
+      new Date());
+}
+
+IMB_INPUTS.mailerId.addEventListener("change", proposeStart);
+batchStart.addEventListener("input", async () => warnOfReuse(await program));
+forgetButton.addEventListener("click", async () => {
+  const mailerId = IMB_INPUTS.mailerId.value;
+  if (!confirm(`Forget the serial numbers used with mailer ID ${mailerId}? The page will then ` +
+      "propose 0 as the first one again.")) {
+    return;
+  }
+  forgetSerials(localStorage, mailerId);
+  await proposeStart();
+  statusLine.textContent = `The serial numbers of mailer ID ${mailerId} are forgotten.`;
+});
+
+// The numbering for an IMb batch, or undefined where a field is refused (its reason beside it).
+function numberingOf(loaded) {
+  const digits = mailerIdDigits(loaded);
+  let accepted = true;
+  for (const name of ["barcodeId", "serviceType", "mailerId"]) {
+    accepted = checkImbField(loaded, name, digits) && accepted;
+  }
+  const width = batchWidth(loaded);
+  const reason = width === 0 ? "" : startReason(width);
+  element("imb-batch-start-reason").textContent = reason === "" ? "" : `${sentence(reason)}.`;
+  batchStart.setAttribute("aria-invalid", reason === "" ? "false" : "true");
+  if (!accepted || width === 0 || reason !== "") {
+    return undefined;
+  }
+  const { barcodeId, serviceType, mailerId } = IMB_INPUTS;
+  return { tracking: barcodeId.value + serviceType.value + mailerId.value,
+    start: Number(batchStart.value), width, mailerId: mailerId.value };
+}
+
+function tableHead(mode, name) {
+  const names = mode === "imb" ? [name, "Serial", "IMb string", "Problem"]
+    : [name, "Font string", "Problem"];
+  const row = document.createElement("tr");
+  for (const text of names) {
+    const th = document.createElement("th");
+    th.scope = "col";
+    th.textContent = text;
+    row.appendChild(th);
+  }
+  batchTable.tHead.replaceChildren(row);
+}
+
+function showTable(mode, rows) {
+  const fragment = document.createDocumentFragment();
+  for (const cells of rows) {
+    const row = document.createElement("tr");
+    cells.forEach((cell, index) => {
+      const td = document.createElement("td");
+      td.textContent = cell;
+      if (index === cells.length - 1) {
+        td.className = "problem";
+      } else if (index === cells.length - 2) {
+        td.className = "code";
+      }
+      row.appendChild(td);
+    });
+    fragment.appendChild(row);
+  }
+  batchRows.replaceChildren(fragment);
+}
+
+function setRunning(now) {
+  running = now;
+  batchRun.disabled = now;
+  batchCancel.hidden = !now;
+}
 
 async function runBatch() {
+  if (running) {
+    return;
+  }
   let loaded;
   try {
     loaded = await program;
   } catch (error) {
     return;
   }
-  const lines = linesOf(batchField.value);
-  const strings = [];
-  const csv = ["zip,font_string,problem"];
-  const rows = document.createDocumentFragment();
-  let refused = 0;
-  lines.forEach((line, index) => {
-    const zip = trimLine(line);
-    const found = examine(loaded, zip);
-    const problem = found.reason;
-    if (problem !== "") {
-      refused += 1;
+  const mode = batchModeNow();
+  let numbering;
+  if (mode === "imb") {
+    numbering = numberingOf(loaded);
+    if (numbering === undefined) {
+      statusLine.textContent = "Check the Intelligent Mail barcode's fields marked above.";
+      return;
     }
-    strings.push(found.fontString);
-    // The pasted text is guarded; the program's own columns never begin with a formula's sign.
-    csv.push(`${csvField(guardFormula(zip))},${csvField(found.fontString)},${csvField(problem)}`);
-    if (index < TABLE_ROWS) {
-      const row = document.createElement("tr");
-      for (const cell of [zip, found.fontString, problem]) {
-        const td = document.createElement("td");
-        td.textContent = cell;
-        row.appendChild(td);
-      }
-      rows.appendChild(row);
-    }
-  });
-  batchRows.replaceChildren(rows);
-  batchStrings = strings.join("\n");
-  batchCsvText = csv.join("\r\n") + "\r\n";
-  const more = lines.length > TABLE_ROWS
+  }
+  const file = batchFile;
+  const message = file === null
+    ? { type: "run", text: batchField.value, asked: {}, mode, numbering }
+    : { type: "run", file, mode, numbering, asked: { ...askedOf(true), column: Number(columnSelect.value) } };
+  setRunning(true);
+  progressShown = { done: 0, total: 0 };
+  batchProgress.textContent = "Running…";
+  let answer;
+  try {
+    answer = await ask(message);
+  } catch (error) {
+    return; // cancelled: the Cancel button has said so
+  } finally {
+    setRunning(false);
+  }
+  if (answer.type === "refused") {
+    batchProgress.textContent = "";
+    batchCount.textContent = serialsRunOut(answer.needed, answer.fit, numbering.start, numbering.width);
+    statusLine.textContent = "Batch: not run";
+    return;
+  }
+  if (answer.type !== "done") {
+    batchProgress.textContent = "";
+    batchCount.textContent = `The batch could not run: ${answer.message}`;
+    return;
+  }
+  batchMode = mode;
+  batchStrings = answer.strings;
+  batchCsvBytes = answer.csv;
+  batchCsvName = file === null
+    ? (mode === "imb" ? "torvelin-imb-strings.csv" : "torvelin-font-strings.csv")
+    : file.name.replace(/(\.[^.]*)?$/, (extension) => `-torvelin${extension || ".csv"}`);
+  const name = file === null ? "ZIP code" : columnSelect.selectedOptions[0].textContent;
+  tableHead(mode, name);
+  showTable(mode, answer.table);
+  const { rows, refused } = answer.counts;
+  const more = rows > TABLE_ROWS
     ? ` The table shows the first ${countOf(TABLE_ROWS, "row", "rows")}; the CSV file and the copied column hold all.`
     : "";
-  const counts = `${countOf(lines.length, "line", "lines")}, ${refused.toLocaleString("en-US")} refused`;
+  let counts = `${countOf(rows, file === null ? "line" : "row", file === null ? "lines" : "rows")}, ` +
+    `${refused.toLocaleString("en-US")} refused`;
+  if (mode === "imb" && answer.used > 0) {
+    const last = padSerial(numbering.start + answer.used - 1, numbering.width);
+    counts += `, serial numbers ${padSerial(numbering.start, numbering.width)} to ${last}`;
+    recordUse(localStorage, numbering.mailerId, numbering.start, answer.used, new Date());
+    await proposeStart();
+  }
+  batchProgress.textContent = `${countOf(rows, "row", "rows")} done of ${rows.toLocaleString("en-US")}`;
   batchCount.textContent = `${counts}.${more}`;
   batchCopy.disabled = false;
   batchCsv.disabled = false;
+  element("print-batch").disabled = false;
   statusLine.textContent = `Batch: ${counts}`;
 }
+let batchCsvName = "torvelin-font-strings.csv";
 
-element("batch-run").addEventListener("click", runBatch);
+batchRun.addEventListener("click", runBatch);
+batchCancel.addEventListener("click", () => {
+  worker.terminate();
+  for (const answer of waiting.values()) {
+    answer.reject(new Error("cancelled"));
+  }
+  waiting.clear();
+  startWorker();
+  if (batchFile !== null) {
+    lookAtFile(true);
+  }
+  const { done, total } = progressShown;
+  batchProgress.textContent = total === 0
+    ? "Cancelled before the first rows were done: nothing was written."
+    : `Cancelled after ${countOf(done, "row", "rows")} of ${total.toLocaleString("en-US")}: ` +
+      "nothing was written and no serial number was used.";
+});
 batchCopy.addEventListener("click", () => copyWithStatus(batchStrings, batchRows));
 batchCsv.addEventListener("click", () => {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([batchCsvText], { type: "text/csv" }));
-  link.download = "torvelin-font-strings.csv";
+  link.href = URL.createObjectURL(new Blob([batchCsvBytes], { type: "text/csv" }));
+  link.download = batchCsvName;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 });

@@ -1,82 +1,18 @@
 "use strict";
-// The program's WebAssembly module: started once for the page's life; each run reads a fresh
-// command tail, and what it found stays in the module until the next.
+// The program's module for the page: compiled once for the page's life (the batch's worker is
+// handed the same compiled module) and started once.
 
 const MODULE_BASE64 = "@MODULE@";
 
-// The command tail of the current run: its Unicode characters, one at a time, as the Windows
-// program reads its command line.
-let tail = [];
-let output = "";
-const decoder = new TextDecoder("utf-8");
-
-function tailOf(text) {
-  return Array.from(text, (character) => character.codePointAt(0));
-}
-
-const program = (async () => {
+const compiledModule = (async () => {
   if (typeof WebAssembly !== "object") {
     throw new Error("no WebAssembly");
   }
   const bytes = Uint8Array.from(atob(MODULE_BASE64), (c) => c.charCodeAt(0));
-  const module = await WebAssembly.compile(bytes);
-  let memory = null;
-  const instance = await WebAssembly.instantiate(module, {
-    page: {
-      tail_character: (position) => (position < tail.length ? tail[position] : -1),
-      write: (pointer, size) => {
-        output += decoder.decode(new Uint8Array(memory.buffer, pointer, size));
-      },
-    },
-  });
-  memory = instance.exports.memory;
-  return { exports: instance.exports, memory };
+  return WebAssembly.compile(bytes);
 })();
 
-function textAt(memory, pointer, size) {
-  return decoder.decode(new Uint8Array(memory.buffer, pointer, size));
-}
-
-// What the last run or examination found: { imb, fontString, readable, refusal, reason }.
-function findingsOf({ exports, memory }) {
-  return {
-    imb: exports.program() === 1,
-    fontString: textAt(memory, exports.font_string(), exports.font_string_length()),
-    readable: textAt(memory, exports.readable(), exports.readable_length()),
-    refusal: textAt(memory, exports.refusal(), exports.refusal_length()),
-    reason: textAt(memory, exports.reason(), exports.reason_length()),
-  };
-}
-
-// What the program finds in a text, without running its screens.
-function examine(loaded, text) {
-  tail = tailOf(text);
-  loaded.exports.examine();
-  return findingsOf(loaded);
-}
-
-// The program's screen for a text, at `columns` columns, with the page's line ends, and what
-// the same run found.
-function runScreen(loaded, text, columns) {
-  tail = tailOf(text);
-  output = "";
-  loaded.exports.run(columns);
-  return { screen: output.replace(/\r\n/g, "\n"), found: findingsOf(loaded) };
-}
-
-// One IMb field checked as the core checks it: the reason it is refused, or "".
-const IMB_FIELDS = { barcodeId: 0, serviceType: 1, mailerId: 2, serial: 3, routing: 4 };
-function checkField({ exports, memory }, field, text, mailerIdDigits) {
-  tail = tailOf(text);
-  const accepted = exports.check_field(IMB_FIELDS[field], mailerIdDigits) === 1;
-  return accepted ? "" : textAt(memory, exports.reason(), exports.reason_length());
-}
-
-// The serial number's width for a mailer ID, from the core: 9, 6, or 0 for none.
-function serialWidth({ exports }, mailerId) {
-  tail = tailOf(mailerId);
-  return exports.serial_width();
-}
+const program = compiledModule.then(startCore);
 
 program.catch(() => {
   document.getElementById("no-wasm").hidden = false;

@@ -86,4 +86,7 @@ async function copyWithStatus(text, source) {
 }
 
 copyButton.addEventListener("click", () => copyWithStatus(fontString.textContent, fontString));
-printButton.addEventListener("click", () => print());
+printButton.addEventListener("click", () => {
+  document.body.dataset.print = "result";
+  print();
+});

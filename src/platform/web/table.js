@@ -1,0 +1,363 @@
+"use strict";
+// The batch's table: a file or pasted lines in, one output row for every row in, and the CSV
+// file out in the input's own form. Pure: the program's module comes in as `core`, the
+// delimiter-separated values parser (d3-dsv) is the page's embedded copy or Node's, and nothing
+// here touches a page, so that the worker runs it and Node tests it as it is.
+
+const dsv = typeof d3 !== "undefined" ? d3 : require("d3-dsv");
+if (typeof module !== "undefined") {
+  Object.assign(globalThis, require("./words.js"), require("./core.js"));
+}
+
+const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
+
+// The bytes of a file as text: UTF-8 (with or without a byte-order mark) where they are valid
+// UTF-8, else Windows-1252, what spreadsheets on Windows save as CSV; or as `encoding` says.
+// { text, encoding, bom }: the text without the byte-order mark.
+function decodeFile(bytes, encoding) {
+  const bom = BYTE_ORDER_MARK.every((byte, index) => bytes[index] === byte);
+  if (encoding !== "windows-1252") {
+    try {
+      return { text: new TextDecoder("utf-8", { fatal: true }).decode(bytes), encoding: "utf-8", bom };
+    } catch (error) {
+      if (encoding === "utf-8") {
+        return { text: new TextDecoder("utf-8").decode(bytes), encoding: "utf-8", bom };
+      }
+    }
+  }
+  return { text: new TextDecoder("windows-1252").decode(bytes), encoding: "windows-1252", bom: false };
+}
+
+// Windows-1252's bytes for each character it has, as the decoder reads them.
+let windows1252 = null;
+function windows1252Bytes() {
+  if (windows1252 === null) {
+    windows1252 = new Map();
+    const all = Uint8Array.from({ length: 256 }, (_, byte) => byte);
+    Array.from(new TextDecoder("windows-1252").decode(all)).forEach((character, byte) => {
+      windows1252.set(character.charCodeAt(0), byte);
+    });
+  }
+  return windows1252;
+}
+
+// Text as the bytes of `encoding`: UTF-8, with a byte-order mark where `bom`, or Windows-1252,
+// where a character that it lacks (only the program's own words could hold one) becomes "?".
+function encodeText(text, encoding, bom) {
+  if (encoding === "utf-8") {
+    const body = new TextEncoder().encode(text);
+    if (!bom) {
+      return body;
+    }
+    const bytes = new Uint8Array(body.length + 3);
+    bytes.set(BYTE_ORDER_MARK);
+    bytes.set(body, 3);
+    return bytes;
+  }
+  const table = windows1252Bytes();
+  const bytes = new Uint8Array(text.length);
+  for (let index = 0; index < text.length; index += 1) {
+    const byte = table.get(text.charCodeAt(index));
+    bytes[index] = byte === undefined ? 0x3f : byte;
+  }
+  return bytes;
+}
+
+// The first line of a text, up to its first line end outside double quotes.
+function firstLineOf(text) {
+  let quoted = false;
+  for (let index = 0; index < text.length; index += 1) {
+    const character = text[index];
+    if (character === '"') {
+      quoted = !quoted;
+    } else if (!quoted && (character === "\n" || character === "\r")) {
+      return text.slice(0, index);
+    }
+  }
+  return text;
+}
+
+// The delimiter of a file, from its first line: the one of comma, semicolon and tab that it
+// holds most often outside double quotes; a comma where it holds none of them.
+function delimiterOf(text) {
+  const counts = { ",": 0, ";": 0, "\t": 0 };
+  let quoted = false;
+  for (const character of firstLineOf(text)) {
+    if (character === '"') {
+      quoted = !quoted;
+    } else if (!quoted && character in counts) {
+      counts[character] += 1;
+    }
+  }
+  return [",", ";", "\t"].reduce((best, next) => (counts[next] > counts[best] ? next : best));
+}
+
+// The line end of a text: its first one, CR LF where it has none.
+function lineEndOf(text) {
+  const found = /\r\n|\n|\r/.exec(text);
+  return found === null ? "\r\n" : found[0];
+}
+
+function endsWithLineEnd(text) {
+  return /[\r\n]$/.test(text);
+}
+
+// A cell that holds a ZIP code: 5 digits first.
+function looksLikeZip(cell) {
+  return /^\s*"?\d{5}(\D|$)/.test(cell);
+}
+
+// Whether a first row is a header: none of its cells holds a ZIP code.
+function looksLikeHeader(row) {
+  return !row.some(looksLikeZip);
+}
+
+// A column's name, as a comparison takes it: lower case, letters and digits alone.
+function nameKey(name) {
+  return name.toLowerCase().replace(/[^a-z0-9]/g, "");
+}
+
+const ZIP_NAMES = ["zip", "zipcode", "postalcode", "postcode", "zip4", "zip5", "zipplus4",
+  "zippostalcode", "postal", "zcode"];
+const ROUTING_NAMES = ["routing", "routingzip", "routingcode", "deliveryzip", "deliveryzipcode"];
+
+// The columns' names: the header's cells, or "Column 1", "Column 2", ... where there is none
+// (and for a header cell that is empty).
+function columnNames(firstRow, header, width) {
+  return Array.from({ length: width }, (_, index) => {
+    const name = header && index < firstRow.length ? firstRow[index].trim() : "";
+    return name === "" ? `Column ${index + 1}` : name;
+  });
+}
+
+// The column that holds the ZIP codes (or the routing ZIP codes, for the Intelligent Mail
+// barcode): the first named like one, else the first whose first row holds one, else the first.
+function pickColumn(names, header, sample, mode) {
+  if (header) {
+    const wanted = mode === "imb" ? [...ROUTING_NAMES, ...ZIP_NAMES] : ZIP_NAMES;
+    for (const name of wanted) {
+      const index = names.findIndex((column) => nameKey(column) === name);
+      if (index >= 0) {
+        return index;
+      }
+    }
+  }
+  const index = (sample || []).findIndex(looksLikeZip);
+  return index >= 0 ? index : 0;
+}
+
+// A row that holds nothing: a blank line, or cells that are all empty.
+function isEmptyRow(row) {
+  return row.every((cell) => cell === "");
+}
+
+// What a file's first rows show: { delimiter, lineEnd, header, names, column, width }, with
+// the delimiter and the header as `asked` gives them, where it does.
+function lookAt(text, asked) {
+  const delimiter = asked.delimiter || delimiterOf(text);
+  const rows = dsv.dsvFormat(delimiter).parseRows(text.slice(0, 65536)).slice(0, 2);
+  const first = rows[0] || [""];
+  const header = asked.header === undefined ? looksLikeHeader(first) : asked.header;
+  const width = Math.max(first.length, rows[1] ? rows[1].length : 0);
+  const names = columnNames(first, header, width);
+  const sample = header ? rows[1] : first;
+  return { delimiter, lineEnd: lineEndOf(text), header, names, width,
+    column: pickColumn(names, header, sample, asked.mode) };
+}
+
+// The added columns' names, after the input's.
+const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string", "problem"] };
+
+// The reason for a cell that the POSTNET batch reads as something else than a ZIP code.
+const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
+
+// Runs the batch. `source` is { rows, header, delimiter, lineEnd, endsWithLineEnd, encoding,
+// bom, column } for a file or { lines } for pasted text; `numbering` (IMb) is { tracking,
+// start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
+// message } when an IMb batch would run out of serial numbers, else { csv (bytes), strings,
+// table (the first `tableRows` rows, as shown), counts, used (the serials) }.
+function runTable(core, mode, source, numbering, progress, tableRows) {
+  const pasted = source.lines !== undefined;
+  const rows = pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
+  const first = !pasted && source.header ? 1 : 0;
+  const column = pasted ? 0 : source.column;
+  const total = rows.length - first;
+  const empty = examineBrief(core, "").reason;
+  const step = 10000;
+
+  // The reason for each row's cell, or "" where it is accepted; a file's empty row has none.
+  const cells = new Array(rows.length);
+  const reasons = new Array(rows.length);
+  let accepted = 0;
+  const digits = mode === "imb" ? 15 - numbering.width : 0;
+  for (let index = first; index < rows.length; index += 1) {
+    const row = rows[index];
+    const blank = !pasted && isEmptyRow(row);
+    const cell = pasted ? row[0] : trimLine(column < row.length ? row[column] : "");
+    cells[index] = cell;
+    if (blank) {
+      reasons[index] = null;
+    } else if (cell === "") {
+      reasons[index] = empty;
+    } else if (mode === "imb") {
+      reasons[index] = checkField(core, "routing", cell, digits);
+    } else {
+      reasons[index] = "";
+    }
+    if (reasons[index] === "") {
+      accepted += 1;
+    }
+  }
+  if (mode === "imb") {
+    const fit = 10 ** numbering.width - numbering.start;
+    if (accepted > fit) {
+      return { refused: { needed: accepted, fit } };
+    }
+  }
+
+  let width = 1;
+  for (const row of pasted ? [] : rows) {
+    width = Math.max(width, row.length);
+  }
+  const format = dsv.dsvFormat(pasted ? "," : source.delimiter);
+  const added = ADDED[mode];
+  const out = [];
+  const strings = [];
+  const table = [];
+  const codes = new Array(rows.length).fill("");
+  let refused = 0;
+  let serial = numbering ? numbering.start : 0;
+  if (pasted) {
+    out.push(format.formatRows([["zip", ...added]]));
+  } else if (first === 1) {
+    out.push(format.formatRows([[...padded(rows[0], width), ...added]]));
+  }
+  for (let index = first; index < rows.length; index += 1) {
+    const row = rows[index];
+    let problem = reasons[index];
+    let string = "";
+    let serialText = "";
+    if (problem === "") {
+      if (mode === "imb") {
+        serialText = String(serial).padStart(numbering.width, "0");
+        const found = examineBrief(core, `--imb ${numbering.tracking}${serialText} ${cells[index]}`);
+        problem = found.reason;
+        string = problem === "" ? found.fontString : "";
+        serial += problem === "" ? 1 : 0;
+        serialText = problem === "" ? serialText : "";
+      } else {
+        const found = examineBrief(core, cells[index]);
+        const imb = core.exports.program() === 1;
+        problem = imb ? NOT_A_ZIP : found.reason;
+        string = problem === "" ? found.fontString : "";
+      }
+    }
+    if (problem !== "" && problem !== null) {
+      refused += 1;
+    }
+    codes[index] = string;
+    strings.push(string);
+    const ownCells = mode === "imb" ? [serialText, string, problem || ""] : [string, problem || ""];
+    if (pasted) {
+      // The pasted text is guarded; the program's own columns never begin with a formula's sign.
+      out.push(format.formatRows([[guardFormula(cells[index]), ...ownCells]]));
+    } else if (row.length === 1 && row[0] === "") {
+      out.push("");
+    } else {
+      out.push(format.formatRows([[...padded(row, width), ...ownCells]]));
+    }
+    if (table.length < tableRows) {
+      table.push([cells[index], ...ownCells]);
+    }
+    if ((index - first + 1) % step === 0) {
+      progress(index - first + 1, total);
+    }
+  }
+  progress(total, total);
+  const lineEnd = pasted ? "\r\n" : source.lineEnd;
+  const last = pasted || source.endsWithLineEnd ? lineEnd : "";
+  const text = out.join(lineEnd) + (out.length > 0 ? last : "");
+  const csv = pasted ? encodeText(text, "utf-8", false) : encodeText(text, source.encoding, source.bom);
+  return {
+    csv, strings, table, codes, first,
+    counts: { rows: total, refused, coded: accepted },
+    used: mode === "imb" ? serial - numbering.start : 0,
+  };
+}
+
+function padded(row, width) {
+  return row.length >= width ? row : [...row, ...new Array(width - row.length).fill("")];
+}
+
+// The lines of each piece's address: `template` is one line a line, each naming columns in
+// braces ("{City}, {State} {ZIP}"); a line whose columns are all empty is left out, and at
+// most `most` lines are kept. A row without a line gets no piece. [{ row, lines, code }].
+function piecesOf(rows, names, first, codes, template, most) {
+  const lines = template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
+  const pieces = [];
+  for (let index = first; index < rows.length; index += 1) {
+    const row = rows[index];
+    const address = [];
+    for (const line of lines) {
+      let filled = false;
+      const text = line.replace(/\{([^{}]*)\}/g, (whole, name) => {
+        const column = names.indexOf(name);
+        const value = column >= 0 && column < row.length ? row[column].trim() : "";
+        filled = filled || value !== "";
+        return value;
+      }).replace(/\s+/g, " ").replace(/^[ ,]+|[ ,]+$/g, "");
+      if (filled && text !== "") {
+        address.push(text);
+      }
+    }
+    if (address.length > 0) {
+      pieces.push({ row: index - first + 1, lines: address.slice(0, most), code: codes[index] });
+    }
+  }
+  return pieces;
+}
+
+// The address lines to propose for a file's columns: a name, a street, then city, state and
+// ZIP code on one line, where the columns are named so; else every column, one a line.
+function proposedLines(names, zipColumn) {
+  const find = (pattern) => names.find((name) => pattern.test(nameKey(name)));
+  const name = find(/^(full)?name$|^recipient|^addressee/);
+  const first = find(/^first(name)?$/);
+  const last = find(/^last(name)?$|^surname/);
+  const company = find(/^company|^organi[sz]ation|^firm/);
+  const street = find(/^(street|address|addr)(line)?1?$|^deliveryaddress/);
+  const street2 = find(/^(street|address|addr)(line)?2$/);
+  const city = find(/^city$|^town$/);
+  const state = find(/^state$|^st$/);
+  const zip = names[zipColumn];
+  const brace = (column) => `{${column}}`;
+  const lines = [];
+  if (name) {
+    lines.push(brace(name));
+  } else if (first || last) {
+    lines.push([first, last].filter(Boolean).map(brace).join(" "));
+  }
+  if (company) {
+    lines.push(brace(company));
+  }
+  if (street) {
+    lines.push(brace(street));
+  }
+  if (street2) {
+    lines.push(brace(street2));
+  }
+  if (city || state) {
+    lines.push(`${[city, state].filter(Boolean).map(brace).join(", ")} ${brace(zip)}`);
+  }
+  if (lines.length === 0) {
+    return names.map(brace).join("\n");
+  }
+  return lines.join("\n");
+}
+
+if (typeof module !== "undefined") {
+  module.exports = {
+    decodeFile, encodeText, delimiterOf, lineEndOf, endsWithLineEnd, looksLikeHeader,
+    columnNames, pickColumn, lookAt, runTable, piecesOf, proposedLines, NOT_A_ZIP,
+  };
+}

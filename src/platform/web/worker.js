@@ -1,0 +1,77 @@
+"use strict";
+// The batch's worker: it reads the file, runs the program on every row and writes the CSV file,
+// away from the page, which stays responsive and shows the progress. It keeps the last file's
+// text and the last run's rows, for the next look at the file and for the printed pieces.
+
+const TABLE_ROWS = 1000;
+let core = null; // the started module, a promise
+let kept = null; // { key, text, encoding, bom }
+let lastRun = null; // { rows, names, first, codes }
+
+async function textOf(file, encoding) {
+  const key = `${file.name}\0${file.size}\0${file.lastModified}\0${encoding || ""}`;
+  if (kept === null || kept.key !== key) {
+    kept = null;
+    const decoded = decodeFile(new Uint8Array(await file.arrayBuffer()), encoding);
+    kept = { key, ...decoded };
+  }
+  return kept;
+}
+
+async function look({ file, asked }) {
+  const { text, encoding, bom } = await textOf(file, asked.encoding);
+  return { type: "looked", encoding, bom, ...lookAt(text, asked) };
+}
+
+async function run({ file, text: pasted, asked, mode, numbering }) {
+  let source;
+  if (file) {
+    const { text, encoding, bom } = await textOf(file, asked.encoding);
+    const seen = lookAt(text, asked);
+    const rows = dsv.dsvFormat(seen.delimiter).parseRows(text);
+    source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
+      endsWithLineEnd: endsWithLineEnd(text), encoding, bom, column: asked.column };
+    lastRun = { rows, names: seen.names, first: seen.header ? 1 : 0 };
+  } else {
+    const lines = linesOf(pasted);
+    source = { lines };
+    lastRun = { rows: lines.map((line) => [trimLine(line)]), names: ["zip"], first: 0 };
+  }
+  const progress = (done, total) => postMessage({ type: "progress", done, total });
+  const result = runTable(await core, mode, source, numbering, progress, TABLE_ROWS);
+  if (result.refused) {
+    lastRun = null;
+    return { type: "refused", ...result.refused };
+  }
+  lastRun.codes = result.codes;
+  const { csv, strings, table, counts, used } = result;
+  return { type: "done", csv, strings: strings.join("\n"), table, counts, used,
+    transfer: [csv.buffer] };
+}
+
+function pieces({ template, most }) {
+  if (lastRun === null) {
+    return { type: "pieces", pieces: [] };
+  }
+  const { rows, names, first, codes } = lastRun;
+  return { type: "pieces", pieces: piecesOf(rows, names, first, codes, template, most) };
+}
+
+const JOBS = { look, run, pieces };
+
+// The same script runs in the page, where this part does nothing.
+if (typeof document === "undefined" && typeof module === "undefined") {
+  onmessage = async ({ data }) => {
+    if (data.type === "start") {
+      core = startCore(data.module);
+      return;
+    }
+    try {
+      const answer = await JOBS[data.type](data);
+      const { transfer = [], ...message } = answer;
+      postMessage({ ...message, job: data.job }, transfer);
+    } catch (error) {
+      postMessage({ type: "failed", job: data.job, message: String(error && error.message) });
+    }
+  };
+}
