@@ -11,6 +11,19 @@ if (typeof module !== "undefined") {
 
 const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
 
+// Windows-1252's characters for the bytes 0x80 to 0x9f, where it differs from ISO 8859-1; the
+// five bytes it leaves undefined stand for themselves, as browsers read them.
+const WINDOWS_1252_HIGH = "\u20ac\x81\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039" +
+  "\u0152\x8d\u017d\x8f\x90\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a" +
+  "\u0153\x9d\u017e\u0178";
+
+// Bytes read as Windows-1252: as ISO 8859-1 first (which a browser's decoder may already give as
+// Windows-1252, and Node's gives as it is), then 0x80 to 0x9f as Windows-1252 has them.
+function decodeWindows1252(bytes) {
+  return new TextDecoder("windows-1252").decode(bytes)
+    .replace(/[\x80-\x9f]/g, (character) => WINDOWS_1252_HIGH[character.charCodeAt(0) - 0x80]);
+}
+
 // The bytes of a file as text: UTF-8 (with or without a byte-order mark) where they are valid
 // UTF-8, else Windows-1252, what spreadsheets on Windows save as CSV; or as `encoding` says.
 // { text, encoding, bom }: the text without the byte-order mark.
@@ -25,18 +38,18 @@ function decodeFile(bytes, encoding) {
       }
     }
   }
-  return { text: new TextDecoder("windows-1252").decode(bytes), encoding: "windows-1252", bom: false };
+  return { text: decodeWindows1252(bytes), encoding: "windows-1252", bom: false };
 }
 
-// Windows-1252's bytes for each character it has, as the decoder reads them.
+// Windows-1252's byte for each character it has.
 let windows1252 = null;
 function windows1252Bytes() {
   if (windows1252 === null) {
     windows1252 = new Map();
-    const all = Uint8Array.from({ length: 256 }, (_, byte) => byte);
-    Array.from(new TextDecoder("windows-1252").decode(all)).forEach((character, byte) => {
-      windows1252.set(character.charCodeAt(0), byte);
-    });
+    for (let byte = 0; byte < 256; byte += 1) {
+      const high = byte >= 0x80 && byte < 0xa0;
+      windows1252.set(high ? WINDOWS_1252_HIGH.charCodeAt(byte - 0x80) : byte, byte);
+    }
   }
   return windows1252;
 }
@@ -226,6 +239,7 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   const table = [];
   const codes = new Array(rows.length).fill("");
   let refused = 0;
+  let coded = 0;
   let serial = numbering ? numbering.start : 0;
   if (pasted) {
     out.push(format.formatRows([["zip", ...added]]));
@@ -256,6 +270,7 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
       refused += 1;
     }
     codes[index] = string;
+    coded += string === "" ? 0 : 1;
     strings.push(string);
     const ownCells = mode === "imb" ? [serialText, string, problem || ""] : [string, problem || ""];
     if (pasted) {
@@ -280,7 +295,7 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   const csv = pasted ? encodeText(text, "utf-8", false) : encodeText(text, source.encoding, source.bom);
   return {
     csv, strings, table, codes, first,
-    counts: { rows: total, refused, coded: accepted },
+    counts: { rows: total, refused, coded },
     used: mode === "imb" ? serial - numbering.start : 0,
   };
 }

@@ -1,0 +1,249 @@
+"use strict";
+// The batch's table and its serial numbers, in Node, with the program's own WebAssembly module:
+// files read (csv-spectrum's conformance files among them), delimiters, encodings, headers and
+// columns found, the CSV file written back in the file's own form, IMb numbering, and the
+// serial numbers' memory.
+//
+// usage: node table_test.js SOURCES MODULE.wasm CSV-SPECTRUM
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+
+const [sources, modulePath, spectrum] = process.argv.slice(2);
+const table = require(path.resolve(sources, "table.js"));
+const serials = require(path.resolve(sources, "serials.js"));
+const { startCore } = require(path.resolve(sources, "core.js"));
+const dsv = require("d3-dsv");
+
+let failures = 0;
+function check(what, test) {
+  try {
+    test();
+  } catch (error) {
+    failures += 1;
+    console.log(`FAIL: ${what}\n${error.message}`);
+  }
+}
+const bytes = (text) => new Uint8Array(Buffer.from(text, "latin1"));
+const utf8 = (text) => new Uint8Array(Buffer.from(text, "utf8"));
+const noProgress = () => {};
+const TRACKING = "01234567094";
+
+// A file read and run as the worker does: { out (the CSV file's bytes), result, seen }.
+function runFile(core, fileBytes, mode, numbering, asked = {}) {
+  const { text, encoding, bom } = table.decodeFile(fileBytes, asked.encoding);
+  const seen = table.lookAt(text, { mode, ...asked });
+  const rows = dsv.dsvFormat(seen.delimiter).parseRows(text);
+  const source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
+    endsWithLineEnd: table.endsWithLineEnd(text), encoding, bom, column: seen.column };
+  const result = table.runTable(core, mode, source, numbering, noProgress, 1000);
+  return { out: result.csv ? Buffer.from(result.csv) : null, result, seen };
+}
+
+async function main() {
+  const core = await startCore(new WebAssembly.Module(fs.readFileSync(modulePath)));
+
+  // csv-spectrum: every file parses to its published rows, and comes back out with its cells
+  // unchanged (quoted only where the format needs it) and the program's columns after them.
+  const names = fs.readdirSync(path.join(spectrum, "csvs")).filter((name) => name.endsWith(".csv"));
+  assert.ok(names.length >= 10, `csv-spectrum has ${names.length} files`);
+  for (const name of names) {
+    check(`csv-spectrum ${name}`, () => {
+      const fileBytes = new Uint8Array(fs.readFileSync(path.join(spectrum, "csvs", name)));
+      const expected = JSON.parse(fs.readFileSync(path.join(spectrum, "json",
+        name.replace(/\.csv$/, ".json")), "utf8"));
+      const { text } = table.decodeFile(fileBytes);
+      const rows = dsv.dsvFormat(table.delimiterOf(text)).parseRows(text);
+      const header = rows[0];
+      const objects = rows.slice(1).map((row) => Object.fromEntries(header.map((key, i) => [key, row[i]])));
+      assert.deepEqual(objects, expected);
+      const { out } = runFile(core, fileBytes, "postnet", undefined, { header: true });
+      const back = dsv.dsvFormat(",").parseRows(table.decodeFile(new Uint8Array(out)).text);
+      assert.deepEqual(back.map((row) => row.slice(0, header.length)), rows);
+      assert.deepEqual(back[0].slice(header.length), ["font_string", "problem"]);
+      assert.equal(out.includes("\r\n"), text.includes("\r\n"), "the line end is the file's");
+    });
+  }
+
+  check("delimiters, line ends and headers found", () => {
+    const cases = [
+      // [first lines, delimiter, line end, header]
+      ["name,zip\r\nA,12345\r\n", ",", "\r\n", true],
+      ["name;street;zip\nA;1, Main St;12345\n", ";", "\n", true],
+      ["name\tzip\rA\t12345\r", "\t", "\r", true],
+      ['"Smith, Jane";12345\n', ";", "\n", false],
+      ["12345\n97410\n", ",", "\n", false],
+      ["zip", ",", "\r\n", true],
+    ];
+    for (const [text, delimiter, lineEnd, header] of cases) {
+      const seen = table.lookAt(text, { mode: "postnet" });
+      assert.deepEqual([seen.delimiter, seen.lineEnd, seen.header], [delimiter, lineEnd, header], text);
+    }
+  });
+
+  check("the ZIP column picked by its name, else by its first cell", () => {
+    const cases = [
+      // [header cells or a first row, has a header, mode, column]
+      [["Name", "Street", "ZIP"], true, "postnet", 2],
+      [["name", "zip_code", "city"], true, "postnet", 1],
+      [["Name", "Postal Code"], true, "postnet", 1],
+      [["Name", "ZIP+4"], true, "postnet", 1],
+      [["ZIP", "Routing ZIP"], true, "imb", 1],
+      [["ZIP", "Routing ZIP"], true, "postnet", 0],
+      [["Jane", "1 Main St", "12345-6789"], false, "postnet", 2],
+      [["Name", "Street"], true, "postnet", 2],
+      [["Name", "Town"], false, "postnet", 0],
+    ];
+    for (const [cells, header, mode, column] of cases) {
+      const text = `${cells.join(",")}\n${header ? "Jane,1 Main St,97410\n" : ""}`;
+      assert.equal(table.lookAt(text, { mode }).column, column, cells.join(","));
+    }
+    assert.deepEqual(table.columnNames(["a", ""], false, 2), ["Column 1", "Column 2"]);
+    assert.deepEqual(table.columnNames(["a", " "], true, 3), ["a", "Column 2", "Column 3"]);
+  });
+
+  check("encodings: UTF-8 with and without its mark, else Windows-1252, and back", () => {
+    assert.deepEqual(table.decodeFile(utf8("\ufeffzip\n")), { text: "zip\n", encoding: "utf-8", bom: true });
+    assert.deepEqual(table.decodeFile(utf8("Zoë\n")), { text: "Zoë\n", encoding: "utf-8", bom: false });
+    assert.deepEqual(table.decodeFile(bytes("Zo\xeb \x80\n")),
+      { text: "Zoë €\n", encoding: "windows-1252", bom: false });
+    // Every byte of Windows-1252 comes back as itself, the five it leaves undefined included.
+    const all = Uint8Array.from({ length: 256 }, (_, byte) => byte);
+    const { text } = table.decodeFile(all, "windows-1252");
+    assert.equal(text.slice(0x80, 0x84) + text[0x9f] + text[0xe9], "\u20ac\x81\u201a\u0192\u0178\u00e9");
+    assert.deepEqual(table.encodeText(text, "windows-1252", false), all);
+    assert.deepEqual(Array.from(table.encodeText("a", "utf-8", true)), [0xef, 0xbb, 0xbf, 0x61]);
+    assert.deepEqual(Array.from(table.encodeText("\u2192", "windows-1252", false)), [0x3f]);
+  });
+
+  check("a file's CSV file: its bytes, its form, one row out for every row in", () => {
+    // A Windows-1252 file with semicolons, CR LF, quotes, a line end inside a cell, an empty
+    // row, a row of empty cells, a short row, a refused ZIP code and an empty ZIP cell.
+    const file = bytes('Name;Street;ZIP\r\n"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789\r\n' +
+      "\r\n;;\r\nBo;2 Elm;1234\r\nAl;3 Oak\r\n=1+1;;97410\r\n");
+    const { out, result } = runFile(core, file, "postnet");
+    const expected = 'Name;Street;ZIP;font_string;problem\r\n' +
+      '"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789;s1234567895s;\r\n' +
+      "\r\n;;;;\r\n" +
+      "Bo;2 Elm;1234;;4 digits: a ZIP code that lost its leading zero? Try 01234\r\n" +
+      "Al;3 Oak;;;no ZIP code\r\n" +
+      "=1+1;;97410;s974109s;\r\n";
+    assert.equal(out.toString("latin1"), expected);
+    assert.deepEqual(result.counts, { rows: 6, refused: 2, coded: 2 });
+    // A UTF-8 file with its mark and no line end after the last row keeps both so.
+    const marked = runFile(core, utf8("\ufeffzip,name\n12345,Zoë"), "postnet").out;
+    assert.equal(marked.toString("utf8"), "\ufeffzip,name,font_string,problem\n12345,Zoë,s123455s,");
+    // A file without a header row gets none.
+    const bare = runFile(core, utf8("Jane\t12345\n"), "postnet").out;
+    assert.equal(bare.toString("utf8"), "Jane\t12345\ts123455s\t\n");
+  });
+
+  check("a ZIP cell that the program reads as IMb data is refused in a POSTNET batch", () => {
+    const { out } = runFile(core, utf8("zip\n--imb 01234567094987654321\n"), "postnet");
+    assert.equal(out.toString("utf8"),
+      `zip,font_string,problem\n--imb 01234567094987654321,,"${table.NOT_A_ZIP}"\n`);
+  });
+
+  check("IMb: serials in row order, none for a refused row, zero-padded to the width", () => {
+    const numbering = { tracking: TRACKING, start: 987654321, width: 9 };
+    const file = utf8("name,routing\nA,\nB,01234-5678 91\nC,1234\nD,\n\nE,01234\n");
+    const { out, result } = runFile(core, file, "imb", { ...numbering, start: 987654320 });
+    const lines = out.toString("utf8").split("\n");
+    assert.equal(lines[0], "name,routing,serial,imb_string,problem");
+    assert.equal(lines[1], "A,,,,no ZIP code");
+    assert.match(lines[2], /^B,01234-5678 91,987654320,[ADFT]{65},$/);
+    assert.match(lines[3], /^C,1234,,,the routing code must be empty or a ZIP code: 4 digits/);
+    assert.equal(lines[4], "D,,,,no ZIP code");
+    assert.equal(lines[5], "");
+    assert.match(lines[6], /^E,01234,987654321,[ADFT]{65},$/);
+    assert.equal(result.used, 2);
+    // The published example, from a batch: its serial and routing give the published letters.
+    const published = runFile(core, utf8("routing\n01234-5678 91\n"), "imb", numbering).out;
+    assert.equal(published.toString("utf8").split("\n")[1],
+      "01234-5678 91,987654321,AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA,");
+    // A 9-digit mailer ID leaves 6 digits.
+    const six = runFile(core, utf8("routing\n12345\n"), "imb",
+      { tracking: "01234912345678", start: 7, width: 6 }).out;
+    assert.match(six.toString("utf8").split("\n")[1], /^12345,000007,[ADFT]{65},$/);
+    // A batch that would run past the last serial is refused before it starts.
+    const over = runFile(core, utf8("routing\n12345\n\n97410\n1234\n12345\n"), "imb",
+      { ...numbering, start: 999999998 }).result;
+    assert.deepEqual(over, { refused: { needed: 3, fit: 2 } });
+  });
+
+  check("pasted lines: their columns as before, in UTF-8 with CR LF", () => {
+    const result = table.runTable(core, "imb", { lines: ["01234", "", "=1+1"] },
+      { tracking: TRACKING, start: 5, width: 9 }, noProgress, 1000);
+    const lines = Buffer.from(result.csv).toString("utf8").split("\r\n");
+    assert.equal(lines[0], "zip,serial,imb_string,problem");
+    assert.match(lines[1], /^01234,000000005,[ADFT]{65},$/);
+    assert.equal(lines[2], ",,,no ZIP code");
+    assert.match(lines[3], /^'=1\+1,,,"the routing code must be empty or a ZIP code/);
+    assert.equal(lines[4], "");
+  });
+
+  check("the program's own columns never begin with a formula's sign", () => {
+    const lines = ["12345", "1234", "=1", "-5", "+1", "@a", "\t1", "", "12345-6789 00", "x".repeat(50),
+      "12345\u20136789", "?", "--imb 1", "-"];
+    for (const mode of ["postnet", "imb"]) {
+      const result = table.runTable(core, mode, { lines },
+        { tracking: TRACKING, start: 0, width: 9 }, noProgress, 1000);
+      for (const row of result.table) {
+        for (const cell of row.slice(1)) {
+          assert.doesNotMatch(cell, /^[=+\-@\t\r]/, `${mode}: ${JSON.stringify(row)}`);
+        }
+      }
+    }
+  });
+
+  check("address lines: the columns filled in, empty lines left out, at most so many", () => {
+    const rows = [["Name", "Street", "Apt", "City", "State", "ZIP"],
+      ["Jane Roe", "1 Main St", "", "Springfield", "IL", "62704"],
+      ["", "", "", "", "", ""]];
+    const template = table.proposedLines(rows[0], 5);
+    assert.equal(template, "{Name}\n{Street}\n{City}, {State} {ZIP}");
+    const pieces = table.piecesOf(rows, rows[0], 1, ["", "s627040s", ""],
+      "{Name}\n{Apt}\n{Street}\n{City}, {State} {ZIP}", 5);
+    assert.deepEqual(pieces, [{ row: 1, lines: ["Jane Roe", "1 Main St", "Springfield, IL 62704"],
+      code: "s627040s" }]);
+    assert.equal(table.piecesOf(rows, rows[0], 1, [], template, 2)[0].lines.length, 2);
+  });
+
+  check("serial numbers remembered per mailer ID, with the 45-day warning", () => {
+    const store = new Map();
+    const storage = { getItem: (key) => (store.has(key) ? store.get(key) : null),
+      setItem: (key, value) => store.set(key, value) };
+    const day = (text) => new Date(`${text}T12:00:00`);
+    assert.equal(serials.proposedStart(storage, "567094", 9), "000000000");
+    serials.recordUse(storage, "567094", 0, 1000, day("2026-11-10"));
+    assert.equal(serials.proposedStart(storage, "567094", 9), "000001000");
+    assert.equal(serials.proposedStart(storage, "912345678", 6), "000000", "another mailer ID");
+    // Within 45 days a start below the next unused serial warns; on day 45 it no longer does.
+    const warning = serials.reuseWarning(storage, "567094", 999, 9, day("2026-12-24"));
+    assert.match(warning, /^Serial numbers up to 000000999 were used with mailer ID 567094 on 2026-11-10, 44 days ago/);
+    assert.match(warning, /the next unused one is 000001000\.$/);
+    assert.equal(serials.reuseWarning(storage, "567094", 999, 9, day("2026-12-25")), "");
+    assert.equal(serials.reuseWarning(storage, "567094", 1000, 9, day("2026-11-10")), "");
+    assert.match(serials.reuseWarning(storage, "567094", 5, 9, day("2026-11-10")), / today: /);
+    // A lower start does not lower the next unused serial.
+    serials.recordUse(storage, "567094", 10, 5, day("2026-12-01"));
+    assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 1000, day: "2026-12-01" });
+    serials.forgetSerials(storage, "567094");
+    assert.equal(serials.rememberedFor(storage, "567094"), undefined);
+    // Memory that is not the page's own is ignored, not trusted.
+    store.set(serials.SERIALS_KEY, "{not json");
+    assert.equal(serials.proposedStart(storage, "567094", 9), "000000000");
+    store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: "12", day: 3 } }));
+    assert.equal(serials.rememberedFor(storage, "567094"), undefined);
+    assert.equal(serials.serialsRunOut(3, 1, 999999999, 9), "This batch needs 3 serial numbers, " +
+      "but from 999999999 only 1 fits in 9 digits: choose a lower start or split the list.");
+  });
+
+  if (failures > 0) {
+    console.log(`${failures} failure(s)`);
+    process.exit(1);
+  }
+  console.log(`${names.length} csv-spectrum files and every table case as expected`);
+}
+
+main();
