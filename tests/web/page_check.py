@@ -893,6 +893,10 @@ def main():
         "downloads": check_downloads,
         "print_empty": check_print_empty,
     }
+    import batch_checks
+    page = sys.modules[__name__]
+    for name, check in batch_checks.CHECKS.items():
+        checks[name] = lambda browser, options, check=check: check(browser, options, page)
     if options.check not in checks:
         sys.exit(f"unknown check {options.check}")
     # Both are started here and reached at 127.0.0.1: a minimal system may have no /etc/hosts

@@ -1,0 +1,462 @@
+"""The page's batch with address files, in Chromium: files read and written back in their own
+form, the worker's progress and Cancel, the Intelligent Mail barcode's serial numbers and their
+memory, the envelopes and labels as they print, and LibreOffice Calc opening the CSV file.
+
+Each check takes the browser and the options, and the page checks' own helpers as `page`.
+"""
+import pathlib
+import shutil
+import subprocess
+import tempfile
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+# A Windows-1252 file with semicolons and CR LF: quotes, a line end inside a cell, names
+# outside ASCII, an empty row, a row of empty cells, a refused ZIP code and a short row.
+WINDOWS_FILE = ('Name;Street;City;ZIP\r\n'
+                '"Zo\u00eb ""Z"" M\u00fcller";"1 Main St\r\nApt 2";Springfield;62704\r\n'
+                'Jos\u00e9 \u2013 \u20ac;2 Elm;K\u00f6ln;1234\r\n'
+                '\r\n'
+                ';;;\r\n'
+                'Al;3 Oak\r\n').encode("cp1252")
+WINDOWS_CSV = ('Name;Street;City;ZIP;font_string;problem\r\n'
+               '"Zo\u00eb ""Z"" M\u00fcller";"1 Main St\r\nApt 2";Springfield;62704;s627041s;\r\n'
+               'Jos\u00e9 \u2013 \u20ac;2 Elm;K\u00f6ln;1234;;4 digits: a ZIP code that lost its '
+               'leading zero? Try 01234\r\n'
+               '\r\n'
+               ';;;;;\r\n'
+               'Al;3 Oak;;;;no ZIP code\r\n').encode("cp1252")
+# A UTF-8 file with its byte-order mark, commas, LF, no header row and no line end at its end.
+MARKED_FILE = '\ufeff"Roe, Jane",12345-6789\nBo,"97410"'.encode("utf-8")
+MARKED_CSV = '\ufeff"Roe, Jane",12345-6789,s1234567895s,\nBo,97410,s974109s,'.encode("utf-8")
+
+
+def stub_downloads(browser):
+    """Keeps each Blob the page hands to URL.createObjectURL, and stands in for print()."""
+    browser.execute_script(
+        "window.csvBlob = null; window.printed = 0;"
+        "URL.createObjectURL = (blob) => { window.csvBlob = blob; return 'blob:stub'; };"
+        "window.print = () => { window.printed += 1; };")
+
+
+def downloaded(browser):
+    browser.find_element(By.ID, "batch-csv").click()
+    return bytes(browser.execute_async_script(
+        "const done = arguments[0]; window.csvBlob.arrayBuffer().then("
+        "(buffer) => done(Array.from(new Uint8Array(buffer))));"))
+
+
+def value(browser, id):
+    return browser.execute_script(
+        "const e = document.getElementById(arguments[0]);"
+        "return e.type === 'checkbox' ? e.checked : e.value;", id)
+
+
+def choose_file(browser, path):
+    """Chooses a file in the file input and waits until the page has looked at it."""
+    from selenium.webdriver.remote.file_detector import UselessFileDetector
+    browser.execute_script("document.getElementById('batch-file-info').textContent = '';")
+    # chromedriver runs on this machine and reads the file from its path.
+    browser.file_detector = UselessFileDetector()
+    browser.find_element(By.ID, "batch-file").send_keys(str(path))
+    WebDriverWait(browser, 60).until(
+        lambda b: b.find_element(By.ID, "batch-file-info").text != "")
+
+
+def run_batch(browser, timeout=60):
+    """Presses Run and waits for the count; returns it."""
+    browser.execute_script("document.getElementById('batch-count').textContent = '';"
+                           "document.getElementById('batch-run').click();")
+    WebDriverWait(browser, timeout).until(lambda b: b.find_element(By.ID, "batch-count").text)
+    return browser.find_element(By.ID, "batch-count").text
+
+
+def table_rows(browser):
+    return browser.execute_script(
+        "return Array.from(document.querySelectorAll('#batch-table tbody tr'),"
+        " (row) => Array.from(row.cells, (cell) => cell.textContent));")
+
+
+def check_batch_file(browser, options, page):
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    with tempfile.TemporaryDirectory() as work:
+        windows = pathlib.Path(work) / "addresses.csv"
+        windows.write_bytes(WINDOWS_FILE)
+        choose_file(browser, windows)
+        found = [value(browser, id) for id in ("batch-delimiter", "batch-encoding", "batch-header",
+                                               "batch-column")]
+        if found != ["semicolon", "windows-1252", True, "3"]:
+            page.fail(f"the Windows-1252 file was found to be {found}")
+        info = browser.find_element(By.ID, "batch-file-info").text
+        if "Windows-1252" not in info or "4 columns between semicolons" not in info:
+            page.fail(f"the page says of the file: {info!r}")
+        count = run_batch(browser)
+        if not count.startswith("5 rows, 2 refused"):
+            page.fail(f"the Windows-1252 file's count: {count!r}")
+        csv_bytes = downloaded(browser)
+        if csv_bytes != WINDOWS_CSV:
+            page.fail(f"the Windows-1252 file's CSV:\n{csv_bytes!r}\ninstead of:\n{WINDOWS_CSV!r}")
+        name = browser.execute_script("return document.querySelector('#batch-table th').textContent;")
+        rows = table_rows(browser)
+        if name != "ZIP" or rows[0] != ["62704", "s627041s", ""] or len(rows) != 5:
+            page.fail(f"the table: {name!r}, {rows}")
+
+        marked = pathlib.Path(work) / "marked.csv"
+        marked.write_bytes(MARKED_FILE)
+        choose_file(browser, marked)
+        found = [value(browser, id) for id in ("batch-delimiter", "batch-encoding", "batch-header",
+                                               "batch-column")]
+        if found != ["comma", "utf-8", False, "1"]:
+            page.fail(f"the UTF-8 file was found to be {found}")
+        run_batch(browser)
+        csv_bytes = downloaded(browser)
+        if csv_bytes != MARKED_CSV:
+            page.fail(f"the UTF-8 file's CSV:\n{csv_bytes!r}\ninstead of:\n{MARKED_CSV!r}")
+        # A delimiter chosen by hand: the file read again with it, one column.
+        browser.execute_script(
+            "const s = document.getElementById('batch-delimiter'); s.value = 'semicolon';"
+            "s.dispatchEvent(new Event('change'));")
+        WebDriverWait(browser, 10).until(
+            lambda b: "between semicolons" in b.find_element(By.ID, "batch-file-info").text)
+        # Back to the pasted lines: their own columns again.
+        browser.find_element(By.ID, "batch-file-clear").click()
+        browser.execute_script("document.getElementById('batch').value = '12345';")
+        run_batch(browser)
+        if downloaded(browser) != b"zip,font_string,problem\r\n12345,s123455s,\r\n":
+            page.fail("after the file, the pasted lines do not give their own columns")
+    print("files: delimiter, encoding, header and column found; each CSV file in its own form")
+
+
+def check_batch_worker(browser, options, page):
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    with tempfile.TemporaryDirectory() as work:
+        big = pathlib.Path(work) / "big.csv"
+        rows = 1_000_000
+        big.write_text("name,zip\n" + "Jane Roe,12345-6789\n" * rows, encoding="utf-8")
+        choose_file(browser, big)
+        browser.execute_script("document.getElementById('batch-run').click();")
+        WebDriverWait(browser, 60).until(
+            lambda b: "done of 1,000,000" in b.find_element(By.ID, "batch-progress").text)
+        # The page answers while the worker runs.
+        if browser.execute_script("return document.getElementById('batch-cancel').hidden;"):
+            page.fail("no Cancel while the batch runs")
+        browser.find_element(By.ID, "batch-cancel").click()
+        progress = browser.find_element(By.ID, "batch-progress").text
+        if not progress.startswith("Cancelled after ") or "of 1,000,000" not in progress:
+            page.fail(f"after Cancel the progress says {progress!r}")
+        if browser.find_element(By.ID, "batch-count").text or \
+                browser.find_element(By.ID, "batch-csv").get_attribute("disabled") is None:
+            page.fail("a cancelled batch left a count or a CSV file")
+        # A new worker takes the next run, the same file, to its end.
+        small = pathlib.Path(work) / "small.csv"
+        small.write_text("zip\n" + "97410\n" * 25_000, encoding="utf-8")
+        choose_file(browser, small)
+        count = run_batch(browser)
+        progress = browser.find_element(By.ID, "batch-progress").text
+        if not count.startswith("25,000 rows, 0 refused") or progress != "25,000 rows done of 25,000":
+            page.fail(f"after Cancel, a run gave {count!r}, {progress!r}")
+    print(f"worker: progress shown, Cancel stopped it ({progress.split(':')[0]}), the next run ran")
+
+
+def fill_imb(browser, barcode_id, service_type, mailer_id):
+    browser.execute_script(
+        "document.getElementById('mode-imb').click();"
+        "for (const [id, text] of arguments[0]) {"
+        " const e = document.getElementById(id); e.value = text;"
+        " e.dispatchEvent(new Event('change')); }",
+        [["imb-barcode-id", barcode_id], ["imb-service-type", service_type],
+         ["imb-mailer-id", mailer_id]])
+
+
+def start_value(browser):
+    WebDriverWait(browser, 10).until(lambda b: value(b, "imb-batch-start") != "")
+    return value(browser, "imb-batch-start")
+
+
+def check_batch_numbering(browser, options, page):
+    browser.get(page.page_url(options))
+    browser.execute_script("localStorage.clear();")
+    stub_downloads(browser)
+    fill_imb(browser, "01", "234", "567094")
+    if start_value(browser) != "000000000":
+        page.fail(f"a new mailer ID's start is {value(browser, 'imb-batch-start')!r}")
+    browser.execute_script(
+        "const s = document.getElementById('imb-batch-start'); s.value = '987654321';"
+        "document.getElementById('batch').value = '01234-5678 91\\n1234\\n\\n97410';")
+    count = run_batch(browser)
+    if "serial numbers 987654321 to 987654322" not in count:
+        page.fail(f"the IMb batch's count: {count!r}")
+    lines = downloaded(browser).decode("utf-8").split("\r\n")
+    published = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
+    if lines[0] != "zip,serial,imb_string,problem" or \
+            lines[1] != f"01234-5678 91,987654321,{published}," or \
+            not lines[2].startswith("1234,,,") or lines[3] != ",,,no ZIP code" or \
+            not lines[4].startswith("97410,987654322,"):
+        page.fail(f"the IMb batch's CSV: {lines}")
+    # The next unused serial is proposed, for this mailer ID only, and remembered.
+    if start_value(browser) != "987654323":
+        page.fail(f"after the run the start is {value(browser, 'imb-batch-start')!r}")
+    fill_imb(browser, "01", "234", "912345678")
+    WebDriverWait(browser, 10).until(lambda b: value(b, "imb-batch-start") == "000000")
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    fill_imb(browser, "01", "234", "567094")
+    WebDriverWait(browser, 10).until(lambda b: value(b, "imb-batch-start") == "987654323")
+    # A start that reuses serials of the last 45 days is warned of, in plain words.
+    browser.execute_script(
+        "const s = document.getElementById('imb-batch-start'); s.value = '987654322';"
+        "s.dispatchEvent(new Event('input'));")
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "imb-batch-warning").text)
+    warning = browser.find_element(By.ID, "imb-batch-warning").text
+    if not warning.startswith("Serial numbers up to 987654322 were used with mailer ID 567094 today"):
+        page.fail(f"the reuse warning: {warning!r}")
+    # Past the last serial: refused before it starts, with the count that fits.
+    browser.execute_script(
+        "const s = document.getElementById('imb-batch-start'); s.value = '999999999';"
+        "document.getElementById('batch').value = '12345\\n12345';")
+    count = run_batch(browser)
+    if not count.startswith("This batch needs 2 serial numbers, but from 999999999 only 1 fits"):
+        page.fail(f"a batch past the last serial: {count!r}")
+    # Forgetting asks first; refused, nothing is forgotten; confirmed, the start is 0 again.
+    browser.execute_script("window.confirm = () => false;")
+    browser.find_element(By.ID, "imb-forget").click()
+    if "567094" not in browser.execute_script("return localStorage.getItem('torvelin.imb-serials');"):
+        page.fail("a refused confirmation forgot the serials")
+    browser.execute_script("window.confirm = () => true;")
+    browser.find_element(By.ID, "imb-forget").click()
+    WebDriverWait(browser, 10).until(lambda b: value(b, "imb-batch-start") == "000000000")
+    print("numbering: serials in row order, the next one proposed per mailer ID, the 45-day "
+          "warning, the last serial's limit, and Forget")
+
+
+# The pieces for the prints: 3 IMb envelopes, and 21 POSTNET labels (two sheets).
+ENVELOPE_FILE = ("Name,Street,City,State,ZIP\n"
+                 "Jane Roe,1 Main St,Springfield,IL,62704-1234\n"
+                 "Zo\u00eb M\u00fcller,22 Elm Ave,Portland,OR,97410\n"
+                 "Al Bo,333 Oak Rd,Dallas,TX,75201-3300 12\n")
+LABEL_ZIPS = [f"{10000 + 4321 * index:05d}" + ("-6789" if index % 2 else "") for index in range(21)]
+DPI = 600
+
+
+def ink_rows(image):
+    """For each row of a grey image, whether it holds ink."""
+    width, height = image.size
+    ink = image.point(lambda v: 1 if v < 128 else 0).tobytes()
+    return [ink[y * width:(y + 1) * width].find(1) >= 0 for y in range(height)]
+
+
+def code_in(image, page, where, read):
+    """Reads the bar code in a piece's crop: the first band of rows with ink. Checks its clear
+    space: 1/8 inch to either side within the crop, 0.040 inch above and below. Returns what
+    `read` makes of its bars, or None."""
+    import bar_reader
+    rows = ink_rows(image)
+    if True not in rows:
+        page.fail(f"{where}: no ink at all")
+        return None
+    top = rows.index(True)
+    bottom = top
+    while bottom < len(rows) and rows[bottom]:
+        bottom += 1
+    band = image.crop((0, top, image.size[0], bottom))
+    bars = bar_reader.find_bars(band)
+    if not bars:
+        page.fail(f"{where}: no bars")
+        return None
+    clear = DPI // 8
+    if bars[0].left < clear or image.size[0] - bars[-1].right < clear:
+        page.fail(f"{where}: less than 1/8 inch beside the code ({bars[0].left} and "
+                  f"{image.size[0] - bars[-1].right} pixels)")
+    after = rows[bottom:].index(True) if True in rows[bottom:] else len(rows) - bottom
+    if top < 0.040 * DPI or after < 0.040 * DPI:
+        page.fail(f"{where}: {top} pixels above the code and {after} below, not 0.040 inch")
+    return read(bars)
+
+
+def read_postnet(page, where):
+    import bar_reader
+
+    def read(bars):
+        for problem in bar_reader.measure(bars, DPI)[:5]:
+            page.fail(f"{where}: {problem}")
+        return bar_reader.decode(bars, DPI)
+    return read
+
+
+def read_imb(page, where):
+    import imb_reader
+
+    def read(bars):
+        for problem in imb_reader.measure(bars, DPI)[:5]:
+            page.fail(f"{where}: {problem}")
+        return imb_reader.decode(bars)
+    return read
+
+
+def printed_pages(browser, work):
+    """The page printed to PDF at its own page sizes, rasterised at 600 dpi: (the page images,
+    each page's size in points, each page's text)."""
+    import base64
+    from PIL import Image
+    browser.execute_async_script("document.fonts.ready.then(arguments[0]);")
+    pdf = base64.b64decode(browser.execute("executeCdpCommand", {
+        "cmd": "Page.printToPDF", "params": {"printBackground": False, "preferCSSPageSize": True}
+    })["value"]["data"])
+    path = pathlib.Path(work) / "sheets.pdf"
+    path.write_bytes(pdf)
+    info = subprocess.run(["pdfinfo", "-f", "1", "-l", "999", str(path)], stdout=subprocess.PIPE,
+                          text=True, check=True).stdout
+    sizes = [tuple(round(float(n)) for n in line.split(":")[1].split("pts")[0].split(" x "))
+             for line in info.splitlines() if line.startswith("Page") and " size:" in line]
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", "-png", str(path),
+                    str(pathlib.Path(work) / "sheet")], check=True)
+    images = [Image.open(p).convert("L") for p in sorted(pathlib.Path(work).glob("sheet-*.png"))]
+    texts = []
+    for number in range(1, len(sizes) + 1):
+        texts.append(subprocess.run(["pdftotext", "-f", str(number), "-l", str(number), "-layout",
+                                     str(path), "-"], stdout=subprocess.PIPE, text=True,
+                                    check=True).stdout)
+    return images, sizes, texts
+
+
+def print_batch(browser, layout, lines, sender=""):
+    browser.execute_script(
+        "document.getElementById('print-layout').value = arguments[0];"
+        "document.getElementById('address-lines').value = arguments[1];"
+        "const r = document.getElementById('return-address'); r.value = arguments[2];"
+        "r.dispatchEvent(new Event('change'));"
+        "window.printed = 0; document.getElementById('print-batch').click();",
+        layout, lines, sender)
+    WebDriverWait(browser, 30).until(lambda b: b.execute_script("return window.printed;") == 1)
+    return browser.find_element(By.ID, "print-batch-note").text
+
+
+def check_print_sheets(browser, options, page):
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    with tempfile.TemporaryDirectory() as work:
+        # Three envelopes with the Intelligent Mail barcode, a return address on each.
+        envelope_file = pathlib.Path(work) / "envelopes.csv"
+        envelope_file.write_text(ENVELOPE_FILE, encoding="utf-8")
+        fill_imb(browser, "00", "270", "123456")
+        browser.execute_script("document.getElementById('imb-batch-start').value = '000000100';")
+        choose_file(browser, envelope_file)
+        run_batch(browser)
+        strings = [line.split(",")[-2] for line in
+                   downloaded(browser).decode("utf-8").splitlines()[1:]]
+        note = print_batch(browser, "envelope-10", value(browser, "address-lines"),
+                           "Torvelin Mail Room\n9 Sender Way\nAnytown, NY 10001")
+        if note != "3 envelopes; every one with its bar code.":
+            page.fail(f"before the envelopes' print the page says {note!r}")
+        images, sizes, texts = printed_pages(browser, work)
+        if sizes != [(684, 297)] * 3:
+            page.fail(f"the envelopes' pages are {sizes} points, not 3 of 9.5 by 4.125 inches")
+        for number, (image, text) in enumerate(zip(images, texts)):
+            where = f"envelope {number + 1}"
+            # The address block: right of the return address, below it.
+            block = image.crop((int(3.0 * DPI), int(1.3 * DPI), image.size[0], image.size[1]))
+            letters = code_in(block, page, where, read_imb(page, where))
+            if letters != strings[number]:
+                page.fail(f"{where}: the code reads {letters}, not its row's {strings[number]}")
+            name, street, city, state, zip_code = ENVELOPE_FILE.splitlines()[number + 1].split(",")
+            for words in (name, street, f"{city}, {state} {zip_code}", "Torvelin Mail Room",
+                          "9 Sender Way"):
+                if words not in text:
+                    page.fail(f"{where}: the print lacks {words!r}")
+        # The printed sheets stay in the page after the print.
+        if browser.execute_script("return document.querySelectorAll('#sheets .envelope').length;") != 3:
+            page.fail("the envelopes left the page after the print")
+
+        # 21 POSTNET labels: 20 on the first sheet, 1 on the second.
+        browser.find_element(By.ID, "batch-file-clear").click()
+        browser.find_element(By.ID, "mode-postnet").click()
+        browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                               "\n".join(LABEL_ZIPS))
+        run_batch(browser)
+        note = print_batch(browser, "avery-5161", "Resident\n{zip}")
+        if note != "21 labels on 2 sheets; every one with its bar code.":
+            page.fail(f"before the labels' print the page says {note!r}")
+        images, sizes, texts = printed_pages(browser, work + "/labels") if False else \
+            printed_pages(browser, pathlib.Path(work).joinpath("labels").mkdir() or
+                          pathlib.Path(work) / "labels")
+        if sizes != [(612, 792)] * 2:
+            page.fail(f"the labels' pages are {sizes} points, not 2 Letter sheets")
+        read = 0
+        for index in range(40):
+            sheet, place = divmod(index, 20)
+            column, row = place % 2, place // 2
+            left = (5 / 32 + column * (4 + 3 / 16)) * DPI
+            top = (0.5 + row) * DPI
+            label = images[sheet].crop((round(left), round(top), round(left + 4 * DPI),
+                                        round(top + DPI)))
+            where = f"label {index + 1}"
+            if index >= len(LABEL_ZIPS):
+                if True in ink_rows(label):
+                    page.fail(f"{where}: ink on a label with no row")
+                continue
+            digits = code_in(label, page, where, read_postnet(page, where))
+            zip_digits = LABEL_ZIPS[index].replace("-", "")
+            if digits is None or digits[:-1] != zip_digits:
+                page.fail(f"{where}: the code reads {digits}, not its row's {zip_digits}")
+            else:
+                read += 1
+            if LABEL_ZIPS[index] not in texts[sheet]:
+                page.fail(f"{where}: the print lacks {LABEL_ZIPS[index]}")
+        # A refused row is a piece without a code, and the page says so before it prints.
+        browser.execute_script("document.getElementById('batch').value = '12345\\n1234';")
+        run_batch(browser)
+        note = print_batch(browser, "avery-5161", "{zip}")
+        if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused.":
+            page.fail(f"with a refused row the page says {note!r}")
+    print(f"prints: 3 IMb envelopes and {read} POSTNET labels on 2 sheets, every code read back "
+          "at 600 dpi within its piece and its clear space")
+
+
+def check_batch_calc(browser, options, page):
+    """LibreOffice Calc's default import of the page's CSV file evaluates none of its cells;
+    the same cells written as they are would be evaluated, as the control shows."""
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if soffice is None:
+        page.fail("LibreOffice is not installed (Debian: libreoffice-calc-nogui)")
+        return
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    formulas = ["=1+1", '=HYPERLINK("http://example.invalid/","x")', "+2+3", "-4+5", "@SUM(1;2)",
+                "12345"]
+    browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                           "\n".join(formulas))
+    run_batch(browser)
+    written = downloaded(browser)
+    with tempfile.TemporaryDirectory() as work:
+        folder = pathlib.Path(work)
+        (folder / "page.csv").write_bytes(written)
+        control = "zip\r\n" + "".join(f'"{cell.replace(chr(34), chr(34) * 2)}"\r\n'
+                                      if "," in cell or '"' in cell else f"{cell}\r\n"
+                                      for cell in formulas)
+        (folder / "control.csv").write_text(control, encoding="utf-8", newline="")
+        out = folder / "out"
+        subprocess.run([soffice, f"-env:UserInstallation=file://{folder}/profile", "--headless",
+                        "--convert-to", "csv", "--outdir", str(out), str(folder / "page.csv"),
+                        str(folder / "control.csv")], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=180)
+        import csv
+        opened = [row[0] for row in csv.reader((out / "page.csv").read_text().splitlines())][1:]
+        evaluated = [row[0] for row in csv.reader((out / "control.csv").read_text().splitlines())][1:]
+    if opened != ["'" + cell for cell in formulas[:-1]] + ["12345"]:
+        page.fail(f"Calc opened the page's cells as {opened}")
+    if evaluated[0] != "2":
+        page.fail(f"the control's =1+1 was not evaluated ({evaluated}): the check shows nothing")
+    print(f"LibreOffice Calc: none of the page's {len(formulas)} cells evaluated; "
+          f"the control's gave {evaluated[:4]}")
+
+
+CHECKS = {
+    "batch_file": check_batch_file,
+    "batch_worker": check_batch_worker,
+    "batch_numbering": check_batch_numbering,
+    "print_sheets": check_print_sheets,
+    "batch_calc": check_batch_calc,
+}
