@@ -4,6 +4,7 @@ memory, the envelopes and labels as they print, and LibreOffice Calc opening the
 
 Each check takes the browser and the options, and the page checks' own helpers as `page`.
 """
+import os
 import pathlib
 import shutil
 import subprocess
@@ -144,7 +145,7 @@ def check_batch_worker(browser, options, page):
         if browser.execute_script("return document.getElementById('batch-cancel').hidden;"):
             page.fail("no Cancel while the batch runs")
         browser.find_element(By.ID, "batch-cancel").click()
-        progress = browser.find_element(By.ID, "batch-progress").text
+        cancelled = progress = browser.find_element(By.ID, "batch-progress").text
         if not progress.startswith("Cancelled after ") or "of 1,000,000" not in progress:
             page.fail(f"after Cancel the progress says {progress!r}")
         if browser.find_element(By.ID, "batch-count").text or \
@@ -158,7 +159,7 @@ def check_batch_worker(browser, options, page):
         progress = browser.find_element(By.ID, "batch-progress").text
         if not count.startswith("25,000 rows, 0 refused") or progress != "25,000 rows done of 25,000":
             page.fail(f"after Cancel, a run gave {count!r}, {progress!r}")
-    print(f"worker: progress shown, Cancel stopped it ({progress.split(':')[0]}), the next run ran")
+    print(f"worker: progress shown, Cancel stopped it ({cancelled.split(':')[0]}), the next run ran")
 
 
 def fill_imb(browser, barcode_id, service_type, mailer_id):
@@ -307,6 +308,10 @@ def printed_pages(browser, work):
     })["value"]["data"])
     path = pathlib.Path(work) / "sheets.pdf"
     path.write_bytes(pdf)
+    # TORVELIN_KEEP_PRINTS names a folder that keeps each print, to look at.
+    keep = os.environ.get("TORVELIN_KEEP_PRINTS")
+    if keep:
+        shutil.copy(path, pathlib.Path(keep) / f"{pathlib.Path(work).name}.pdf")
     info = subprocess.run(["pdfinfo", "-f", "1", "-l", "999", str(path)], stdout=subprocess.PIPE,
                           text=True, check=True).stdout
     sizes = [tuple(round(float(n)) for n in line.split(":")[1].split("pts")[0].split(" x "))
@@ -403,7 +408,7 @@ def check_print_sheets(browser, options, page):
                 page.fail(f"{where}: the code reads {digits}, not its row's {zip_digits}")
             else:
                 read += 1
-            if LABEL_ZIPS[index] not in texts[sheet]:
+            if LABEL_ZIPS[index] not in texts[sheet] or "Resident" not in texts[sheet]:
                 page.fail(f"{where}: the print lacks {LABEL_ZIPS[index]}")
         # A refused row is a piece without a code, and the page says so before it prints.
         browser.execute_script("document.getElementById('batch').value = '12345\\n1234';")

@@ -203,8 +203,8 @@ async function main() {
     const template = table.proposedLines(rows[0], 5);
     assert.equal(template, "{Name}\n{Street}\n{City}, {State} {ZIP}");
     const pieces = table.piecesOf(rows, rows[0], 1, ["", "s627040s", ""],
-      "{Name}\n{Apt}\n{Street}\n{City}, {State} {ZIP}", 5);
-    assert.deepEqual(pieces, [{ row: 1, lines: ["Jane Roe", "1 Main St", "Springfield, IL 62704"],
+      "{Name}\n{Apt}\n{Street}\n{City}, {State} {ZIP}\nUSA", 5);
+    assert.deepEqual(pieces, [{ row: 1, lines: ["Jane Roe", "1 Main St", "Springfield, IL 62704", "USA"],
       code: "s627040s" }]);
     assert.equal(table.piecesOf(rows, rows[0], 1, [], template, 2)[0].lines.length, 2);
   });

@@ -306,15 +306,19 @@ function padded(row, width) {
 
 // The lines of each piece's address: `template` is one line a line, each naming columns in
 // braces ("{City}, {State} {ZIP}"); a line whose columns are all empty is left out, and at
-// most `most` lines are kept. A row without a line gets no piece. [{ row, lines, code }].
+// most `most` lines are kept. An empty row, or one without a line, gets no piece. [{ row, lines, code }].
 function piecesOf(rows, names, first, codes, template, most) {
   const lines = template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
   const pieces = [];
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
+    if (isEmptyRow(row)) {
+      continue;
+    }
     const address = [];
     for (const line of lines) {
-      let filled = false;
+      // A line that names no column is kept as it is written.
+      let filled = !/\{[^{}]*\}/.test(line);
       const text = line.replace(/\{([^{}]*)\}/g, (whole, name) => {
         const column = names.indexOf(name);
         const value = column >= 0 && column < row.length ? row[column].trim() : "";
