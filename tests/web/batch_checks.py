@@ -465,3 +465,98 @@ CHECKS = {
     "print_sheets": check_print_sheets,
     "batch_calc": check_batch_calc,
 }
+
+
+def renderer_memory(profile):
+    """The resident memory of the browser's renderer processes, in bytes (the page's worker
+    runs in its renderer): the renderers under the browser that has this profile."""
+    parents, renderers, sizes, browsers = {}, set(), {}, set()
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+            parents[int(entry.name)] = int(stat.rsplit(")", 1)[1].split()[1])
+            # A renderer rewrites its command line as one string with blanks.
+            command = (entry / "cmdline").read_bytes().replace(b"\0", b" ")
+            if f"--user-data-dir={profile}".encode() in command:
+                browsers.add(int(entry.name))
+            if b" --type=renderer " in command:
+                renderers.add(int(entry.name))
+                for line in (entry / "status").read_text().splitlines():
+                    if line.startswith("VmRSS:"):
+                        sizes[int(entry.name)] = int(line.split()[1]) * 1024
+        except (OSError, ValueError, IndexError):
+            continue
+
+    def under_browser(pid):
+        while pid in parents and pid > 1:
+            if pid in browsers:
+                return True
+            pid = parents[pid]
+        return False
+    return sum(sizes.get(pid, 0) for pid in renderers if under_browser(pid))
+
+
+def bench_files(browser, options, page, profile):
+    """Reports, for 1,000,000 rows of a five-column file (about 55 MB), the time from choosing
+    the file to the CSV file ready (the Run pressed as soon as the page has looked at the file),
+    the longest task on the page's own thread, and the renderer's largest memory; for POSTNET,
+    then for the Intelligent Mail barcode with serial numbers. A report: it gates nothing."""
+    import threading
+    import time
+    with tempfile.TemporaryDirectory() as work:
+        big = pathlib.Path(work) / "addresses.csv"
+        with big.open("w", encoding="utf-8", newline="") as file:
+            file.write("name,street,city,state,zip\r\n")
+            for index in range(1_000_000):
+                file.write(f"Jane Roe,{index % 9000 + 100} Elm Street,Springfield,IL,"
+                           f"{62704 + index % 90:05d}-{index % 10000:04d}\r\n")
+        size = big.stat().st_size
+        for mode in ("postnet", "imb"):
+            browser.get(page.page_url(options))
+            stub_downloads(browser)
+            if mode == "imb":
+                fill_imb(browser, "00", "270", "123456")
+                browser.execute_script("localStorage.clear();"
+                                       "document.getElementById('imb-batch-start').value = '000000000';")
+            browser.execute_script(
+                "window.longest = 0; window.benchStart = 0; window.benchEnd = 0;"
+                "new PerformanceObserver((list) => { for (const task of list.getEntries()) {"
+                " window.longest = Math.max(window.longest, task.duration); } })"
+                ".observe({ type: 'longtask' });"
+                "const info = document.getElementById('batch-file-info');"
+                "const count = document.getElementById('batch-count');"
+                "document.getElementById('batch-file').addEventListener('change', () => {"
+                " window.benchStart = performance.now(); });"
+                "new MutationObserver((changes, observer) => { if (info.textContent) {"
+                " observer.disconnect(); document.getElementById('batch-run').click(); } })"
+                ".observe(info, { childList: true, characterData: true, subtree: true });"
+                "new MutationObserver((changes, observer) => { if (count.textContent) {"
+                " observer.disconnect(); window.benchEnd = performance.now(); } })"
+                ".observe(count, { childList: true, characterData: true, subtree: true });")
+            most = [0]
+            running = [True]
+
+            def sample():
+                while running[0]:
+                    most[0] = max(most[0], renderer_memory(profile))
+                    time.sleep(0.1)
+            sampler = threading.Thread(target=sample)
+            sampler.start()
+            try:
+                from selenium.webdriver.remote.file_detector import UselessFileDetector
+                browser.file_detector = UselessFileDetector()
+                browser.find_element(By.ID, "batch-file").send_keys(str(big))
+                WebDriverWait(browser, 300, poll_frequency=0.2).until(
+                    lambda b: b.execute_script("return window.benchEnd;"))
+            finally:
+                running[0] = False
+                sampler.join()
+            elapsed, longest = browser.execute_script(
+                "return [window.benchEnd - window.benchStart, window.longest];")
+            count = browser.find_element(By.ID, "batch-count").text.split(".")[0]
+            print(f"file, {mode}: {size / 1e6:.0f} MB, {count} in {elapsed / 1000:.1f} s from "
+                  f"choosing the file to the CSV ready (target: at most 5 s); longest task on "
+                  f"the page's thread {longest:.0f} ms (target: at most 100 ms); renderer at most "
+                  f"{most[0] / 2**30:.2f} GB (target: under 1.5 GB)")

@@ -844,7 +844,8 @@ def check_accessibility(browser, options):
 
 def check_bench(browser, options):
     """Reports how long 100,000 lines take, from the click to the count and the CSV ready,
-    beside one single run of the page. A report: it gates nothing."""
+    beside one single run of the page; then a file of 1,000,000 rows. A report: it gates
+    nothing."""
     browser.get(page_url(options))
     show_text(browser, "12345")
     single = browser.execute_async_script(
@@ -864,6 +865,8 @@ def check_bench(browser, options):
     count = browser.find_element(By.ID, "batch-count").text
     print(f"batch: {count.split('.')[0]} in {elapsed:.0f} ms (target: at most 1,000 ms); "
           f"one single run: {single:.1f} ms")
+    import batch_checks
+    batch_checks.bench_files(browser, options, sys.modules[__name__], options.profile)
 
 
 def main():
@@ -906,6 +909,7 @@ def main():
     try:
         browser = attach(address, debugger_port)
         try:
+            options.profile = chromium.profile
             checks[options.check](browser, options)
         finally:
             browser.quit()

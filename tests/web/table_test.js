@@ -37,7 +37,7 @@ function runFile(core, fileBytes, mode, numbering, asked = {}) {
   const source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
     endsWithLineEnd: table.endsWithLineEnd(text), encoding, bom, column: seen.column };
   const result = table.runTable(core, mode, source, numbering, noProgress, 1000);
-  return { out: result.csv ? Buffer.from(result.csv) : null, result, seen };
+  return { out: result.csv ? Buffer.concat(result.csv) : null, result, seen };
 }
 
 async function main() {
@@ -138,6 +138,13 @@ async function main() {
     assert.equal(bare.toString("utf8"), "Jane\t12345\ts123455s\t\n");
   });
 
+  check("a file of many chunks: one mark, every line end, none added at the end", () => {
+    const rows = Array.from({ length: 20001 }, (_, index) => `${index},12345`);
+    const { out } = runFile(core, utf8(`\ufeffn,zip\r\n${rows.join("\r\n")}`), "postnet");
+    const expected = ["\ufeffn,zip,font_string,problem", ...rows.map((row) => `${row},s123455s,`)];
+    assert.equal(out.toString("utf8"), expected.join("\r\n"));
+  });
+
   check("a ZIP cell that the program reads as IMb data is refused in a POSTNET batch", () => {
     const { out } = runFile(core, utf8("zip\n--imb 01234567094987654321\n"), "postnet");
     assert.equal(out.toString("utf8"),
@@ -174,7 +181,7 @@ async function main() {
   check("pasted lines: their columns as before, in UTF-8 with CR LF", () => {
     const result = table.runTable(core, "imb", { lines: ["01234", "", "=1+1"] },
       { tracking: TRACKING, start: 5, width: 9 }, noProgress, 1000);
-    const lines = Buffer.from(result.csv).toString("utf8").split("\r\n");
+    const lines = Buffer.concat(result.csv).toString("utf8").split("\r\n");
     assert.equal(lines[0], "zip,serial,imb_string,problem");
     assert.match(lines[1], /^01234,000000005,[ADFT]{65},$/);
     assert.equal(lines[2], ",,,no ZIP code");

@@ -352,7 +352,7 @@ batchCancel.addEventListener("click", () => {
 batchCopy.addEventListener("click", () => copyWithStatus(batchStrings, batchRows));
 batchCsv.addEventListener("click", () => {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([batchCsvBytes], { type: "text/csv" }));
+  link.href = URL.createObjectURL(new Blob(batchCsvBytes, { type: "text/csv" }));
   link.download = batchCsvName;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);

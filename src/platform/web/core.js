@@ -10,7 +10,13 @@ let output = "";
 const decoder = new TextDecoder("utf-8");
 
 function tailOf(text) {
-  return Array.from(text, (character) => character.codePointAt(0));
+  const characters = [];
+  for (let index = 0; index < text.length; index += 1) {
+    const character = text.codePointAt(index);
+    characters.push(character);
+    index += character > 0xffff ? 1 : 0;
+  }
+  return characters;
 }
 
 // An instance of the compiled module: { exports, memory }.
@@ -28,8 +34,21 @@ async function startCore(module) {
   return { exports: instance.exports, memory };
 }
 
+// The module's UTF-8 text at `pointer`: short ASCII text (a font string, most reasons) read
+// byte by byte, which is many times quicker than a decoder for a batch's million rows.
 function textAt(memory, pointer, size) {
-  return decoder.decode(new Uint8Array(memory.buffer, pointer, size));
+  const bytes = new Uint8Array(memory.buffer, pointer, size);
+  if (size <= 128) {
+    let text = "";
+    for (let index = 0; index < size; index += 1) {
+      if (bytes[index] >= 0x80) {
+        return decoder.decode(bytes);
+      }
+      text += String.fromCharCode(bytes[index]);
+    }
+    return text;
+  }
+  return decoder.decode(bytes);
 }
 
 // What the last run or examination found: { imb, fontString, readable, refusal, reason }.

@@ -187,8 +187,9 @@ const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 // Runs the batch. `source` is { rows, header, delimiter, lineEnd, endsWithLineEnd, encoding,
 // bom, column } for a file or { lines } for pasted text; `numbering` (IMb) is { tracking,
 // start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
-// message } when an IMb batch would run out of serial numbers, else { csv (bytes), strings,
-// table (the first `tableRows` rows, as shown), counts, used (the serials) }.
+// { needed, fit } } when an IMb batch would run out of serial numbers, else { csv (chunks of
+// bytes), table (the first `tableRows` rows, as shown), codes (each row's string, "" for none),
+// first (the first row after the header), counts, used (the serials) }.
 function runTable(core, mode, source, numbering, progress, tableRows) {
   const pasted = source.lines !== undefined;
   const rows = pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
@@ -199,15 +200,14 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   const step = 10000;
 
   // The reason for each row's cell, or "" where it is accepted; a file's empty row has none.
-  const cells = new Array(rows.length);
+  const cellOf = (row) => (pasted ? row[0] : trimLine(column < row.length ? row[column] : ""));
   const reasons = new Array(rows.length);
   let accepted = 0;
   const digits = mode === "imb" ? 15 - numbering.width : 0;
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
     const blank = !pasted && isEmptyRow(row);
-    const cell = pasted ? row[0] : trimLine(column < row.length ? row[column] : "");
-    cells[index] = cell;
+    const cell = cellOf(row);
     if (blank) {
       reasons[index] = null;
     } else if (cell === "") {
@@ -234,8 +234,19 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   }
   const format = dsv.dsvFormat(pasted ? "," : source.delimiter);
   const added = ADDED[mode];
-  const out = [];
-  const strings = [];
+  // The CSV file as chunks of bytes, each of a few thousand rows, so that no one text holds it
+  // all: each row ends with the line end, the last one as the input's did.
+  const lineEnd = pasted ? "\r\n" : source.lineEnd;
+  const encoding = pasted ? "utf-8" : source.encoding;
+  const csv = [];
+  let out = [];
+  const flush = (last) => {
+    if (out.length > 0) {
+      const ending = last && !pasted && !source.endsWithLineEnd ? "" : lineEnd;
+      csv.push(encodeText(out.join(lineEnd) + ending, encoding, csv.length === 0 && !pasted && source.bom));
+      out = [];
+    }
+  };
   const table = [];
   const codes = new Array(rows.length).fill("");
   let refused = 0;
@@ -248,19 +259,20 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   }
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
+    const cell = cellOf(row);
     let problem = reasons[index];
     let string = "";
     let serialText = "";
     if (problem === "") {
       if (mode === "imb") {
         serialText = String(serial).padStart(numbering.width, "0");
-        const found = examineBrief(core, `--imb ${numbering.tracking}${serialText} ${cells[index]}`);
+        const found = examineBrief(core, `--imb ${numbering.tracking}${serialText} ${cell}`);
         problem = found.reason;
         string = problem === "" ? found.fontString : "";
         serial += problem === "" ? 1 : 0;
         serialText = problem === "" ? serialText : "";
       } else {
-        const found = examineBrief(core, cells[index]);
+        const found = examineBrief(core, cell);
         const imb = core.exports.program() === 1;
         problem = imb ? NOT_A_ZIP : found.reason;
         string = problem === "" ? found.fontString : "";
@@ -271,30 +283,27 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
     }
     codes[index] = string;
     coded += string === "" ? 0 : 1;
-    strings.push(string);
     const ownCells = mode === "imb" ? [serialText, string, problem || ""] : [string, problem || ""];
     if (pasted) {
       // The pasted text is guarded; the program's own columns never begin with a formula's sign.
-      out.push(format.formatRows([[guardFormula(cells[index]), ...ownCells]]));
+      out.push(format.formatRows([[guardFormula(cell), ...ownCells]]));
     } else if (row.length === 1 && row[0] === "") {
       out.push("");
     } else {
       out.push(format.formatRows([[...padded(row, width), ...ownCells]]));
     }
     if (table.length < tableRows) {
-      table.push([cells[index], ...ownCells]);
+      table.push([cell, ...ownCells]);
     }
     if ((index - first + 1) % step === 0) {
+      flush(index === rows.length - 1);
       progress(index - first + 1, total);
     }
   }
+  flush(true);
   progress(total, total);
-  const lineEnd = pasted ? "\r\n" : source.lineEnd;
-  const last = pasted || source.endsWithLineEnd ? lineEnd : "";
-  const text = out.join(lineEnd) + (out.length > 0 ? last : "");
-  const csv = pasted ? encodeText(text, "utf-8", false) : encodeText(text, source.encoding, source.bom);
   return {
-    csv, strings, table, codes, first,
+    csv, table, codes, first,
     counts: { rows: total, refused, coded },
     used: mode === "imb" ? serial - numbering.start : 0,
   };

@@ -44,9 +44,9 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     return { type: "refused", ...result.refused };
   }
   lastRun.codes = result.codes;
-  const { csv, strings, table, counts, used } = result;
-  return { type: "done", csv, strings: strings.join("\n"), table, counts, used,
-    transfer: [csv.buffer] };
+  const { csv, table, counts, used, codes, first } = result;
+  return { type: "done", csv, strings: codes.slice(first).join("\n"), table, counts, used,
+    transfer: csv.map((chunk) => chunk.buffer) };
 }
 
 function pieces({ template, most }) {
