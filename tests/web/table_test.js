@@ -4,16 +4,18 @@
 // columns found, the CSV file written back in the file's own form, IMb numbering, and the
 // serial numbers' memory.
 //
-// usage: node table_test.js SOURCES MODULE.wasm CSV-SPECTRUM
+// usage: node table_test.js SOURCES MODULE.wasm CSV-SPECTRUM D3-DSV.js
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 
-const [sources, modulePath, spectrum] = process.argv.slice(2);
+const [sources, modulePath, spectrum, library] = process.argv.slice(2);
+// The parser as the page embeds it, run as a script: it sets the global d3, as in the page.
+require("node:vm").runInThisContext(fs.readFileSync(library, "utf8"), { filename: library });
+const dsv = globalThis.d3;
 const table = require(path.resolve(sources, "table.js"));
 const serials = require(path.resolve(sources, "serials.js"));
 const { startCore } = require(path.resolve(sources, "core.js"));
-const dsv = require("d3-dsv");
 
 let failures = 0;
 function check(what, test) {

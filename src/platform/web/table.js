@@ -1,10 +1,11 @@
 "use strict";
 // The batch's table: a file or pasted lines in, one output row for every row in, and the CSV
 // file out in the input's own form. Pure: the program's module comes in as `core`, the
-// delimiter-separated values parser (d3-dsv) is the page's embedded copy or Node's, and nothing
+// delimiter-separated values parser (d3-dsv, the global d3) is the one the page embeds, and nothing
 // here touches a page, so that the worker runs it and Node tests it as it is.
 
-const dsv = typeof d3 !== "undefined" ? d3 : require("d3-dsv");
+// The parser: the page's embedded copy, or the one its Node test has run before it.
+const dsv = d3;
 if (typeof module !== "undefined") {
   Object.assign(globalThis, require("./words.js"), require("./core.js"));
 }
