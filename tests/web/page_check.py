@@ -760,8 +760,18 @@ def check_layout(browser, options):
         if wrapped != "pre":
             fail(f"at {width} pixels the screen's lines wrap ({wrapped})")
         browser.execute_script(
+            "document.getElementById('imb-batch-start').value = '000000001';"
+            "document.getElementById('batch-count').textContent = '';"
             "document.getElementById('batch').value = '12345\\n1234';"
             "document.getElementById('batch-run').click();")
+        WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "batch-count").text)
+        # A row's problem fits the table's box: scrolled to, it is read whole.
+        cramped = browser.execute_script(
+            "const box = document.querySelector('.table-box').clientWidth;"
+            "return Array.from(document.querySelectorAll('#batch-table td.problem'),"
+            " (cell) => cell.getBoundingClientRect().width).filter((w) => w > box);")
+        if cramped:
+            fail(f"at {width} pixels ({mode}) a problem is wider than the table's box: {cramped}")
         overflow = browser.execute_script(
             "return document.documentElement.scrollWidth - document.documentElement.clientWidth;")
         if overflow > 0:
@@ -802,6 +812,18 @@ def axe_violations(browser, axe_source):
         " v.nodes.map((n) => n.target.join(' ')).join(', '))));")
 
 
+def choose_address_file(browser):
+    """Chooses a small address file, so that the file's settings show."""
+    import batch_checks
+    folder = tempfile.mkdtemp(prefix="torvelin-file-")
+    path = pathlib.Path(folder) / "addresses.csv"
+    path.write_bytes(batch_checks.WINDOWS_FILE)
+    try:
+        batch_checks.choose_file(browser, path)
+    finally:
+        shutil.rmtree(folder)
+
+
 def check_accessibility(browser, options):
     axe_source = (pathlib.Path(__file__).resolve().parent / "node_modules" / "axe-core" /
                   "axe.min.js").read_text()
@@ -821,7 +843,13 @@ def check_accessibility(browser, options):
         "wide_table": lambda: browser.execute_script(
             f"document.getElementById('batch').value = '{wide_batch}';"
             "document.getElementById('batch-run').click();"),
-        "phone": lambda: (set_width(browser, 320), show_text(browser, "12345-6789 00")),
+        "imb_batch": lambda: (show_imb(browser, TRACKING_FIELDS + ("",)), browser.execute_script(
+            "document.getElementById('imb-batch-start').value = '000000001';"
+            "document.getElementById('batch').value = '01234\\n1234\\n';"
+            "document.getElementById('batch-run').click();")),
+        "address_file": lambda: choose_address_file(browser),
+        "phone": lambda: (browser.find_element(By.ID, "mode-postnet").click(),
+                          set_width(browser, 320), show_text(browser, "12345-6789 00")),
         "dark": lambda: (cdp(browser, "Emulation.setEmulatedMedia",
                              {"features": [{"name": "prefers-color-scheme", "value": "dark"}]}),
                          show_text(browser, "12345-6789")),

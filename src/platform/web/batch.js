@@ -230,6 +230,7 @@ function tableHead(mode, name) {
     row.appendChild(th);
   }
   batchTable.tHead.replaceChildren(row);
+  batchTable.classList.toggle("imb", mode === "imb");
 }
 
 function showTable(mode, rows) {
