@@ -121,6 +121,18 @@ def check_batch_file(browser, options, page):
             "s.dispatchEvent(new Event('change'));")
         WebDriverWait(browser, 10).until(
             lambda b: "between semicolons" in b.find_element(By.ID, "batch-file-info").text)
+        # A file dropped on the batch is read as a chosen one.
+        browser.execute_script(
+            "document.getElementById('batch-file-info').textContent = '';"
+            "const data = new DataTransfer();"
+            "data.items.add(new File(['zip;name\\r\\n97410;Al\\r\\n'], 'dropped.csv'));"
+            "document.getElementById('batch-section').dispatchEvent("
+            " new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));")
+        WebDriverWait(browser, 10).until(
+            lambda b: b.find_element(By.ID, "batch-file-info").text.startswith("dropped.csv"))
+        run_batch(browser)
+        if downloaded(browser) != b"zip;name;font_string;problem\r\n97410;Al;s974109s;\r\n":
+            page.fail("a dropped file did not give its CSV file")
         # Back to the pasted lines: their own columns again.
         browser.find_element(By.ID, "batch-file-clear").click()
         browser.execute_script("document.getElementById('batch').value = '12345';")
@@ -327,12 +339,14 @@ def printed_pages(browser, work):
     return images, sizes, texts
 
 
-def print_batch(browser, layout, lines, sender=""):
+def print_batch(browser, layout, lines, sender=None):
+    """Prints the batch on `layout` with these address lines (and this return address, where
+    one is given); returns what the page says before it prints."""
     browser.execute_script(
         "document.getElementById('print-layout').value = arguments[0];"
         "document.getElementById('address-lines').value = arguments[1];"
-        "const r = document.getElementById('return-address'); r.value = arguments[2];"
-        "r.dispatchEvent(new Event('change'));"
+        "if (arguments[2] !== null) { const r = document.getElementById('return-address');"
+        " r.value = arguments[2]; r.dispatchEvent(new Event('change')); }"
         "window.printed = 0; document.getElementById('print-batch').click();",
         layout, lines, sender)
     WebDriverWait(browser, 30).until(lambda b: b.execute_script("return window.printed;") == 1)
@@ -416,6 +430,10 @@ def check_print_sheets(browser, options, page):
         note = print_batch(browser, "avery-5161", "{zip}")
         if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused.":
             page.fail(f"with a refused row the page says {note!r}")
+    # The return address is remembered for the next visit.
+    browser.get(page.page_url(options))
+    if value(browser, "return-address") != "Torvelin Mail Room\n9 Sender Way\nAnytown, NY 10001":
+        page.fail(f"the return address was not remembered: {value(browser, 'return-address')!r}")
     print(f"prints: 3 IMb envelopes and {read} POSTNET labels on 2 sheets, every code read back "
           "at 600 dpi within its piece and its clear space")
 

@@ -277,6 +277,9 @@ def check_no_requests(browser, options):
     for directive in ("base-uri 'none'", "form-action 'none'", "font-src data:"):
         if directive not in policy:
             fail(f"Content-Security-Policy lacks {directive}")
+    # The batch's worker is made from the page's own script, as a blob: and nothing wider.
+    if [d for d in policy.split(";") if d.strip().startswith("worker-src")] != [" worker-src blob:"]:
+        fail(f"Content-Security-Policy's worker-src is not blob: alone: {policy!r}")
     if "unsafe-inline" in policy or "*" in policy:
         fail(f"Content-Security-Policy is wider than the page: {policy!r}")
 

@@ -16,6 +16,10 @@ function setMode(mode) {
   if (mode === "imb") {
     proposeStart();
   }
+  // The ZIP column or the routing column, by the mode's names.
+  if (batchFile !== null) {
+    lookAtFile(true);
+  }
   element("batch-column-label").textContent = mode === "imb" ? "Routing ZIP code column" : "ZIP code column";
 }
 

@@ -68,6 +68,37 @@ function ask(message) {
   });
 }
 
+// The browser's local storage, where it lets the page have it; else a memory for this visit
+// (a browser may refuse storage to a page opened from disk, or when it is full).
+const pageStorage = (() => {
+  const memory = new Map();
+  let stored = null;
+  try {
+    stored = window.localStorage;
+  } catch (error) {
+    stored = null;
+  }
+  return {
+    getItem(key) {
+      try {
+        return stored ? stored.getItem(key) : (memory.has(key) ? memory.get(key) : null);
+      } catch (error) {
+        return memory.has(key) ? memory.get(key) : null;
+      }
+    },
+    setItem(key, text) {
+      memory.set(key, text);
+      try {
+        if (stored) {
+          stored.setItem(key, text);
+        }
+      } catch (error) {
+        // Kept for this visit only.
+      }
+    },
+  };
+})();
+
 // The file chosen or dropped, and what its first rows showed.
 let batchFile = null;
 let looked = null;
@@ -160,9 +191,9 @@ async function proposeStart() {
   const loaded = await program;
   const width = batchWidth(loaded);
   const mailerId = IMB_INPUTS.mailerId.value;
-  forgetButton.disabled = width === 0 || rememberedFor(localStorage, mailerId) === undefined;
+  forgetButton.disabled = width === 0 || rememberedFor(pageStorage, mailerId) === undefined;
   if (width !== 0) {
-    batchStart.value = proposedStart(localStorage, mailerId, width);
+    batchStart.value = proposedStart(pageStorage, mailerId, width);
   }
   warnOfReuse(loaded);
 }
@@ -183,7 +214,7 @@ function warnOfReuse(loaded) {
   const width = batchWidth(loaded);
   const reason = width === 0 ? "" : startReason(width);
   batchWarning.textContent = width === 0 || reason !== "" ? ""
-    : reuseWarning(localStorage, IMB_INPUTS.mailerId.value, Number(batchStart.value), width,
+    : reuseWarning(pageStorage, IMB_INPUTS.mailerId.value, Number(batchStart.value), width,
       new Date());
 }
 
@@ -195,7 +226,7 @@ forgetButton.addEventListener("click", async () => {
       "propose 0 as the first one again.")) {
     return;
   }
-  forgetSerials(localStorage, mailerId);
+  forgetSerials(pageStorage, mailerId);
   await proposeStart();
   statusLine.textContent = `The serial numbers of mailer ID ${mailerId} are forgotten.`;
 });
@@ -321,7 +352,7 @@ async function runBatch() {
   if (mode === "imb" && answer.used > 0) {
     const last = padSerial(numbering.start + answer.used - 1, numbering.width);
     counts += `, serial numbers ${padSerial(numbering.start, numbering.width)} to ${last}`;
-    recordUse(localStorage, numbering.mailerId, numbering.start, answer.used, new Date());
+    recordUse(pageStorage, numbering.mailerId, numbering.start, answer.used, new Date());
     await proposeStart();
   }
   batchProgress.textContent = `${countOf(rows, "row", "rows")} done of ${rows.toLocaleString("en-US")}`;
@@ -344,6 +375,8 @@ batchCancel.addEventListener("click", () => {
   if (batchFile !== null) {
     lookAtFile(true);
   }
+  // The new worker has no run to print.
+  element("print-batch").disabled = true;
   const { done, total } = progressShown;
   batchProgress.textContent = total === 0
     ? "Cancelled before the first rows were done: nothing was written."

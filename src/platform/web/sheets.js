@@ -18,9 +18,9 @@ const RETURN_ADDRESS_KEY = "torvelin.return-address";
 const LABELS = { across: 2, down: 10, left: 5 / 32, top: 0.5, width: 4, height: 1, gap: 3 / 16 };
 const MOST_LINES = { "envelope-10": 5, "avery-5161": 4 };
 
-returnAddress.value = localStorage.getItem(RETURN_ADDRESS_KEY) || "";
+returnAddress.value = pageStorage.getItem(RETURN_ADDRESS_KEY) || "";
 returnAddress.addEventListener("change", () => {
-  localStorage.setItem(RETURN_ADDRESS_KEY, returnAddress.value);
+  pageStorage.setItem(RETURN_ADDRESS_KEY, returnAddress.value);
 });
 
 function lineElement(className, text) {
