@@ -99,12 +99,13 @@ const pageStorage = (() => {
   };
 })();
 
-// The file chosen or dropped, and what its first rows showed.
+// The file chosen or dropped.
 let batchFile = null;
-let looked = null;
-// What the last finished run gave: its CSV file, its strings and its mode.
+// What the last finished run gave: its CSV file (chunks of bytes) and its name, its strings and
+// its mode.
 let batchStrings = "";
 let batchCsvBytes = null;
+let batchCsvName = "torvelin-font-strings.csv";
 let batchMode = "postnet";
 let running = false;
 
@@ -132,7 +133,6 @@ async function lookAtFile(changed) {
     batchCount.textContent = `Could not read ${batchFile.name}: ${answer.message}`;
     return;
   }
-  looked = answer;
   delimiterSelect.value = DELIMITER_NAMES[answer.delimiter];
   encodingSelect.value = answer.encoding;
   headerBox.checked = answer.header;
@@ -153,7 +153,6 @@ async function lookAtFile(changed) {
 
 function chooseFile(file) {
   batchFile = file;
-  looked = null;
   if (file === null) {
     fileSettings.hidden = true;
     fileClear.hidden = true;
@@ -362,8 +361,6 @@ async function runBatch() {
   element("print-batch").disabled = false;
   statusLine.textContent = `Batch: ${counts}`;
 }
-let batchCsvName = "torvelin-font-strings.csv";
-
 batchRun.addEventListener("click", runBatch);
 batchCancel.addEventListener("click", () => {
   worker.terminate();

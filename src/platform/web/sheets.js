@@ -84,17 +84,18 @@ function labelSheets(pieces, mode) {
 
 async function printBatch() {
   const layout = printLayout.value;
-  const answer = await ask({ type: "pieces", template: addressLines.value, most: MOST_LINES[layout] });
+  const most = MOST_LINES[layout];
+  const answer = await ask({ type: "pieces", template: addressLines.value, most });
   const pieces = answer.pieces || [];
   if (pieces.length === 0) {
-    printBatchNote.textContent = "Nothing to print: run the batch first, with address lines that name its columns.";
+    printBatchNote.textContent =
+      "Nothing to print: run the batch first, with address lines that name its columns.";
     return;
   }
   const uncoded = pieces.filter((piece) => piece.code === "").length;
-  const what = layout === "envelope-10" ? countOf(pieces.length, "envelope", "envelopes")
-    : `${countOf(pieces.length, "label", "labels")} on ${countOf(Math.ceil(pieces.length / 20), "sheet", "sheets")}`;
-  printBatchNote.textContent = `${what}; ` + (uncoded === 0 ? "every one with its bar code."
-    : `${countOf(uncoded, "piece goes", "pieces go")} without a bar code: ${uncoded === 1 ? "its row was" : "their rows were"} refused.`);
+  const perSheet = layout === "envelope-10" ? 1 : LABELS.across * LABELS.down;
+  printBatchNote.textContent = piecesNote(layout === "envelope-10" ? "envelope" : "label",
+    pieces.length, uncoded, perSheet);
   sheets.replaceChildren(...(layout === "envelope-10" ? envelopes(pieces, batchMode)
     : labelSheets(pieces, batchMode)));
   sheets.dataset.layout = layout;

@@ -48,6 +48,20 @@ function typedRouting(parts) {
   return parts[0] + (parts.length > 1 ? `-${parts[1]}` : "") + (parts.length > 2 ? ` ${parts[2]}` : "");
 }
 
+// What a print of the batch holds, said before it prints: "3 envelopes; every one with its bar
+// code.", "21 labels on 2 sheets; 1 piece goes without a bar code: its row was refused."
+function piecesNote(kind, count, uncoded, perSheet) {
+  const pieces = kind === "envelope" ? countOf(count, "envelope", "envelopes")
+    : `${countOf(count, "label", "labels")} on ${countOf(Math.ceil(count / perSheet), "sheet", "sheets")}`;
+  if (uncoded === 0) {
+    return `${pieces}; every one with its bar code.`;
+  }
+  const rows = uncoded === 1 ? "its row was" : "their rows were";
+  return `${pieces}; ${countOf(uncoded, "piece goes", "pieces go")} without a bar code: ${rows} refused.`;
+}
+
 if (typeof module !== "undefined") {
-  module.exports = { sentence, countOf, csvField, guardFormula, trimLine, linesOf, typedRouting };
+  module.exports = {
+    sentence, countOf, csvField, guardFormula, trimLine, linesOf, typedRouting, piecesNote,
+  };
 }
