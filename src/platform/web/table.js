@@ -1,10 +1,10 @@
 "use strict";
 // The batch's table: a file or pasted lines in, one output row for every row in, and the CSV
-// file out in the input's own form. Pure: the program's module comes in as `core`, the
-// delimiter-separated values parser (d3-dsv, the global d3) is the one the page embeds, and nothing
-// here touches a page, so that the worker runs it and Node tests it as it is.
+// file out in the input's own form. Pure: the program's module comes in as `core`, the parser
+// of delimiter-separated values is d3-dsv (the global d3), and nothing here touches a page, so
+// that the worker runs it and Node tests it as it is.
 
-// The parser: the page's embedded copy, or the one its Node test has run before it.
+// The parser: the copy embedded before this part, or the same file that the Node test has run.
 const dsv = d3;
 if (typeof module !== "undefined") {
   Object.assign(globalThis, require("./words.js"), require("./core.js"));
