@@ -56,6 +56,13 @@ function startWorker() {
       answer.resolve(data);
     }
   };
+  // A worker that stops (out of memory, say) answers every job it owed with why.
+  worker.onerror = (event) => {
+    for (const answer of waiting.values()) {
+      answer.resolve({ type: "failed", message: event.message || "the worker stopped" });
+    }
+    waiting.clear();
+  };
 }
 startWorker();
 
