@@ -532,6 +532,13 @@ def bench_files(browser, options, page, profile):
                            f"{62704 + index % 90:05d}-{index % 10000:04d}\r\n")
         size = big.stat().st_size
         for mode in ("postnet", "imb"):
+            # Each mode in a tab of its own, so that its renderer holds nothing of the other's.
+            previous = browser.current_window_handle
+            browser.switch_to.new_window("tab")
+            fresh = browser.current_window_handle
+            browser.switch_to.window(previous)
+            browser.close()
+            browser.switch_to.window(fresh)
             browser.get(page.page_url(options))
             stub_downloads(browser)
             if mode == "imb":

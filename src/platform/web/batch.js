@@ -108,9 +108,9 @@ const pageStorage = (() => {
 
 // The file chosen or dropped.
 let batchFile = null;
-// What the last finished run gave: its CSV file (chunks of bytes) and its name, its strings and
-// its mode.
-let batchStrings = "";
+// What the last finished run gave: its CSV file (chunks of bytes) and its name, its strings (as
+// UTF-8 bytes, read as text only for Copy) and its mode.
+let batchStrings = new Uint8Array(0);
 let batchCsvBytes = null;
 let batchCsvName = "torvelin-font-strings.csv";
 let batchMode = "postnet";
@@ -387,7 +387,7 @@ batchCancel.addEventListener("click", () => {
     : `Cancelled after ${countOf(done, "row", "rows")} of ${total.toLocaleString("en-US")}: ` +
       "nothing was written and no serial number was used.";
 });
-batchCopy.addEventListener("click", () => copyWithStatus(batchStrings, batchRows));
+batchCopy.addEventListener("click", () => copyWithStatus(decoder.decode(batchStrings), batchRows));
 batchCsv.addEventListener("click", () => {
   const link = document.createElement("a");
   link.href = URL.createObjectURL(new Blob(batchCsvBytes, { type: "text/csv" }));

@@ -45,8 +45,10 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
   }
   lastRun.codes = result.codes;
   const { csv, table, counts, used, codes, first } = result;
-  return { type: "done", csv, strings: codes.slice(first).join("\n"), table, counts, used,
-    transfer: csv.map((chunk) => chunk.buffer) };
+  // The strings for Copy, as UTF-8 bytes, handed over rather than copied.
+  const strings = new TextEncoder().encode(codes.slice(first).join("\n"));
+  return { type: "done", csv, strings, table, counts, used,
+    transfer: [...csv.map((chunk) => chunk.buffer), strings.buffer] };
 }
 
 function pieces({ template, most }) {
