@@ -79,6 +79,12 @@ def table_rows(browser):
         " (row) => Array.from(row.cells, (cell) => cell.textContent));")
 
 
+def file_settings(browser):
+    """What the page found of the chosen file: delimiter, encoding, header and column."""
+    return [value(browser, id) for id in ("batch-delimiter", "batch-encoding", "batch-header",
+                                          "batch-column")]
+
+
 def check_batch_file(browser, options, page):
     browser.get(page.page_url(options))
     stub_downloads(browser)
@@ -86,8 +92,7 @@ def check_batch_file(browser, options, page):
         windows = pathlib.Path(work) / "addresses.csv"
         windows.write_bytes(WINDOWS_FILE)
         choose_file(browser, windows)
-        found = [value(browser, id) for id in ("batch-delimiter", "batch-encoding", "batch-header",
-                                               "batch-column")]
+        found = file_settings(browser)
         if found != ["semicolon", "windows-1252", True, "3"]:
             page.fail(f"the Windows-1252 file was found to be {found}")
         info = browser.find_element(By.ID, "batch-file-info").text
@@ -107,8 +112,7 @@ def check_batch_file(browser, options, page):
         marked = pathlib.Path(work) / "marked.csv"
         marked.write_bytes(MARKED_FILE)
         choose_file(browser, marked)
-        found = [value(browser, id) for id in ("batch-delimiter", "batch-encoding", "batch-header",
-                                               "batch-column")]
+        found = file_settings(browser)
         if found != ["comma", "utf-8", False, "1"]:
             page.fail(f"the UTF-8 file was found to be {found}")
         run_batch(browser)

@@ -239,16 +239,10 @@ forgetButton.addEventListener("click", async () => {
 
 // The numbering for an IMb batch, or undefined where a field is refused (its reason beside it).
 function numberingOf(loaded) {
-  const digits = mailerIdDigits(loaded);
-  let accepted = true;
-  for (const name of ["barcodeId", "serviceType", "mailerId"]) {
-    accepted = checkImbField(loaded, name, digits) && accepted;
-  }
+  const accepted = checkImbFields(loaded, ["barcodeId", "serviceType", "mailerId"]);
   const width = batchWidth(loaded);
-  const reason = width === 0 ? "" : startReason(width);
-  element("imb-batch-start-reason").textContent = reason === "" ? "" : `${sentence(reason)}.`;
-  batchStart.setAttribute("aria-invalid", reason === "" ? "false" : "true");
-  if (!accepted || width === 0 || reason !== "") {
+  const started = showFieldReason(batchStart, width === 0 ? "" : startReason(width));
+  if (!accepted || width === 0 || !started) {
     return undefined;
   }
   const { barcodeId, serviceType, mailerId } = IMB_INPUTS;

@@ -16,20 +16,25 @@ function mailerIdDigits(loaded) {
   return width === 0 ? 6 : 15 - width;
 }
 
-// Checks one field and shows its reason beside it, or none; returns whether it was accepted.
-function checkImbField(loaded, name, digits) {
-  const input = IMB_INPUTS[name];
-  const reason = checkField(loaded, name, input.value, digits);
+// Shows a field's reason beside it (its element is the field's id and "-reason"), or none;
+// returns whether it was accepted.
+function showFieldReason(input, reason) {
   element(`${input.id}-reason`).textContent = reason === "" ? "" : `${sentence(reason)}.`;
   input.setAttribute("aria-invalid", reason === "" ? "false" : "true");
   return reason === "";
 }
 
-// Checks every field; returns whether all were accepted.
-function checkImbFields(loaded) {
+// Checks one field and shows its reason beside it, or none; returns whether it was accepted.
+function checkImbField(loaded, name, digits) {
+  const input = IMB_INPUTS[name];
+  return showFieldReason(input, checkField(loaded, name, input.value, digits));
+}
+
+// Checks the named fields (all of them unless named); returns whether all were accepted.
+function checkImbFields(loaded, names = Object.keys(IMB_INPUTS)) {
   const digits = mailerIdDigits(loaded);
   let accepted = true;
-  for (const name of Object.keys(IMB_INPUTS)) {
+  for (const name of names) {
     accepted = checkImbField(loaded, name, digits) && accepted;
   }
   return accepted;
