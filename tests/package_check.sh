@@ -17,8 +17,11 @@ as_root() { "$top/tools/as-root" env DEBIAN_FRONTEND=noninteractive "$@"; }
 installed() { dpkg-query -W -f '${db:Status-Status} ${Package}\n' 2>/dev/null |
     sed -n 's/^installed //p' | sort; }
 
+# Each list is read whole before grep looks in it: a grep -q that stops at its first match would
+# otherwise end the writer with SIGPIPE, which pipefail reports as a failure.
+installed_here=$(installed)
 for package in torvelin fonts-torvelin; do
-    if installed | grep -qx "$package"; then
+    if grep -qx "$package" <<<"$installed_here"; then
         echo "package_check: $package is installed on this machine; the check would replace it" \
             "and then remove it. Remove it first, or check on another machine." >&2
         exit 2
@@ -58,10 +61,10 @@ dpkg-deb -c "$font_deb"
 [ "$(dpkg-deb -f "$font_deb" Architecture Multi-Arch Section | tr '\n' ' ')" = \
     "Architecture: all Multi-Arch: foreign Section: fonts " ] ||
     { echo "FAIL: fonts-torvelin is not an all-architecture, foreign font package"; exit 1; }
+font_files=$(dpkg-deb -c "$font_deb")
 for family in TorvelinPOSTNET TorvelinIMb; do
     for ending in "" -Bold -Italic -BoldItalic; do
-        dpkg-deb -c "$font_deb" |
-            grep -q " \./usr/share/fonts/truetype/torvelin/$family$ending\.ttf\$" ||
+        grep -q " \./usr/share/fonts/truetype/torvelin/$family$ending\.ttf\$" <<<"$font_files" ||
             { echo "FAIL: fonts-torvelin does not hold $family$ending.ttf"; exit 1; }
     done
 done
