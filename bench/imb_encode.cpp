@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "imb.hpp"
+#include "imb/encoder.hpp"
 
 int main(int argc, char** argv)
 {

@@ -1,70 +1,104 @@
-// Reading the command tail once and deciding which program it is.
+// Reading the command tail once and deciding which bar code it names.
 #include "command.hpp"
 
+#include <cstddef>
 #include <string_view>
 
+#if !TORVELIN_SMALL
+#include "symbologies.hpp"
+#endif
+
 namespace torvelin {
+namespace {
 
-Outcome read_command()
+constexpr unsigned char BLANK = ' ';
+constexpr unsigned char CARRIAGE_RETURN = '\r';
+constexpr unsigned char NUL = '\0';
+
+#if !TORVELIN_SMALL
+constexpr char upper_case(char byte)
 {
-    Outcome outcome;
+    return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte;
+}
+
+// Whether the text so far, upper-cased as the tail is read, can still be the start of `option`.
+bool may_be(std::string_view option, std::size_t index, unsigned char byte)
+{
+    return index < option.size() && byte == static_cast<unsigned char>(upper_case(option[index]));
+}
+#endif
+
+}  // namespace
+
+bool TailReader::next(platform::TailCharacter& next)
+{
+    if (ended_) {
+        return false;
+    }
+    bool more = platform::next_tail_character(next);
+    // Only the blank is skipped: a tab is part of the text.
+    while (!started_ && more && next.byte == BLANK) {
+        more = platform::next_tail_character(next);
+    }
+    started_ = true;
+    if (!more || next.byte == CARRIAGE_RETURN || next.byte == NUL) {
+        ended_ = true;
+        return false;
+    }
+    if (next.byte >= 'a' && next.byte <= 'z') {
+        next.byte = static_cast<unsigned char>(next.byte - ('a' - 'A'));
+    }
+    return true;
+}
+
+Record read_command()
+{
+    Record record;
     TailReader reader;
+#if !TORVELIN_SMALL
+    // The characters read while they may still be an option word: a ZIP code's text keeps them.
+    postnet::ArgumentText& read = record.postnet.argument;
+    // The rows of the table whose option word the characters so far still match, a bit each;
+    // row 0, the ZIP code, has none.
+    unsigned candidates = 0;
+    for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
+        candidates |= 1U << row;
+    }
+    std::size_t named = 0;
     platform::TailCharacter next;
-#if !TORVELIN_SMALL
-    // Whether the characters so far are the option's, as the tail is read (upper-cased).
-    constexpr std::string_view OPTION = "--IMB";
-    bool maybe_option = true;
-    while (reader.next(next)) {
-        const std::size_t index = outcome.argument.length();
-        if (maybe_option && index == OPTION.size()) {
-            if (next.byte == ' ') {
-                outcome.program = Program::imb;
-                break;
+    bool more = true;
+    while (named == 0 && candidates != 0 && (more = reader.next(next))) {
+        const std::size_t index = read.length();
+        for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
+            if ((candidates & (1U << row)) == 0) {
+                continue;
             }
-            maybe_option = false;
+            const std::string_view option = SYMBOLOGIES[row].option;
+            if (index == option.size() && next.byte == BLANK) {
+                named = row;
+            } else if (!may_be(option, index, next.byte)) {
+                candidates &= ~(1U << row);
+            }
         }
-        maybe_option = maybe_option && next.byte == OPTION[index];
-        outcome.argument.push_back(next);
-    }
-    if (maybe_option && outcome.argument.length() == OPTION.size()) {
-        outcome.program = Program::imb;
-    }
-    if (outcome.program == Program::imb) {
-        imb::DataReader data;
-        while (reader.next(next)) {
-            data.push(next);
+        if (named == 0) {
+            read.push_back(next);
         }
-        outcome.imb_acceptance = data.finish();
-        if (outcome.imb_acceptance) {
-            outcome.imb = data.input();
-        }
-        return outcome;
     }
+    // Where the tail ended, an option word alone names its bar code.
+    for (std::size_t row = 1; named == 0 && !more && row < SYMBOLOGIES.size(); ++row) {
+        if ((candidates & (1U << row)) != 0 && read.length() == SYMBOLOGIES[row].option.size()) {
+            named = row;
+        }
+    }
+    if (named != 0) {
+        read = {};
+    }
+    record.symbology = SYMBOLOGIES[named].symbology;
+    SYMBOLOGIES[named].read(reader, record);
 #else
-    while (reader.next(next)) {
-        outcome.argument.push_back(next);
-    }
+    postnet::read_zip_code(reader, record);
 #endif
-    outcome.acceptance = argument_is_acceptable(outcome.argument);
-    return outcome;
+    return record;
 }
-
-#if !TORVELIN_SMALL
-Reason reason_of(const Outcome& outcome)
-{
-    if (outcome.program == Program::imb) {
-        return imb_reason(outcome.imb_acceptance);
-    }
-    return zip_reason(outcome.argument, outcome.acceptance);
-}
-
-std::string_view refusal_name_of(const Outcome& outcome)
-{
-    if (outcome.program == Program::imb) {
-        return imb::refusal_name(outcome.imb_acceptance.refusal);
-    }
-    return refusal_name(outcome.acceptance.refusal);
-}
-#endif
 
 }  // namespace torvelin

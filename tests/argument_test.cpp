@@ -6,12 +6,19 @@
 #include <string_view>
 #include <utility>
 
-#include "argument.hpp"
+#include "command.hpp"
+#include "postnet/zip_code.hpp"
 #include "support/capture.hpp"
 #include "support/case_names.hpp"
 
-namespace torvelin {
+namespace torvelin::postnet {
 namespace {
+
+// The argument text as the program reads it from the command tail set by the test.
+ArgumentText read_argument()
+{
+    return read_command().postnet.argument;
+}
 
 struct ArgumentCase {
     std::string name;      // the case's name in the test list
@@ -364,4 +371,4 @@ TEST(ArgumentLength, IsCountedWithoutWrapping)
 }
 
 }  // namespace
-}  // namespace torvelin
+}  // namespace torvelin::postnet

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "command.hpp"
-#include "imb_input.hpp"
+#include "imb/input.hpp"
 #include "support/capture.hpp"
 #include "support/case_names.hpp"
 
@@ -36,16 +36,16 @@ TEST_P(DataTest, AcceptsOrNamesTheFirstRuleBroken)
 {
     const DataCase& c = GetParam();
     test::set_command_tail(c.tail);
-    const Outcome outcome = read_command();
-    ASSERT_EQ(outcome.program, Program::imb);
-    const Acceptance& found = outcome.imb_acceptance;
+    const Record record = read_command();
+    ASSERT_EQ(record.symbology, Symbology::imb);
+    const Acceptance& found = record.imb.acceptance;
     EXPECT_EQ(refusal_name(found.refusal), refusal_name(c.refusal));
     EXPECT_EQ(found.position, c.position);
     if (c.refusal == Refusal::none || c.refusal == Refusal::wrong_digit_count) {
         EXPECT_EQ(found.digit_count, c.digit_count);
     }
     if (c.refusal == Refusal::none) {
-        EXPECT_EQ(human_readable(outcome.imb).view(), c.readable);
+        EXPECT_EQ(human_readable(record.imb.input).view(), c.readable);
     }
 }
 
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataTest, AcceptsBarcodeIdentifierSecondDigit4)
 {
     test::set_command_tail("--imb 04234567094987654321");
-    EXPECT_TRUE(read_command().imb_acceptance);
+    EXPECT_TRUE(read_command().imb.acceptance);
 }
 
 // Only the word --imb, followed by a blank or the end, names the Intelligent Mail barcode.
@@ -228,15 +228,15 @@ TEST(Option, IsTheWholeWordOnly)
 {
     struct Row {
         std::string tail;
-        Program program;
+        Symbology symbology;
     };
-    for (const Row& row :
-         {Row{"--imb", Program::imb}, Row{"--Imb 0", Program::imb}, Row{"  --imb 0", Program::imb},
-          Row{"--imb0123", Program::zip}, Row{"--imb\t0123", Program::zip},
-          Row{"--im", Program::zip}, Row{"-imb 0", Program::zip}, Row{"x--imb 0", Program::zip},
-          Row{"12345", Program::zip}, Row{"", Program::zip}}) {
+    for (const Row& row : {Row{"--imb", Symbology::imb}, Row{"--Imb 0", Symbology::imb},
+                           Row{"  --imb 0", Symbology::imb}, Row{"--imb0123", Symbology::postnet},
+                           Row{"--imb\t0123", Symbology::postnet}, Row{"--im", Symbology::postnet},
+                           Row{"-imb 0", Symbology::postnet}, Row{"x--imb 0", Symbology::postnet},
+                           Row{"12345", Symbology::postnet}, Row{"", Symbology::postnet}}) {
         test::set_command_tail(row.tail);
-        EXPECT_EQ(read_command().program, row.program) << row.tail;
+        EXPECT_EQ(read_command().symbology, row.symbology) << row.tail;
     }
 }
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "imb.hpp"
-#include "imb_tables.hpp"
+#include "imb/encoder.hpp"
+#include "imb/tables.hpp"
 #include "support/case_names.hpp"
 
 namespace torvelin::imb {

@@ -6,8 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "imb_input.hpp"
-#include "reason.hpp"
+#include "imb/input.hpp"
+#include "imb/reason.hpp"
+#include "postnet/reason.hpp"
 #include "support/capture.hpp"
 #include "support/case_names.hpp"
 #include "support/expected_screens.hpp"
@@ -15,6 +16,11 @@
 
 namespace torvelin {
 namespace {
+
+using imb::field_reason;
+using postnet::argument_is_acceptable;
+using postnet::ArgumentText;
+using postnet::zip_reason;
 
 struct MessageCase {
     std::string name;

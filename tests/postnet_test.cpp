@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "bar_patterns.hpp"
-#include "postnet.hpp"
+#include "postnet/bar_patterns.hpp"
+#include "postnet/encoder.hpp"
 #include "support/bits.hpp"
 #include "support/case_names.hpp"
 
-namespace torvelin {
+namespace torvelin::postnet {
 namespace {
 
 using test::as_bits;
@@ -123,4 +123,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::NameOfRow());
 
 }  // namespace
-}  // namespace torvelin
+}  // namespace torvelin::postnet

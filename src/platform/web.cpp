@@ -1,45 +1,57 @@
-// The web page: the command tail from the page's text field, output to the page's screen, and
-// what the program found, for the page's display around the screen.
+// The web page: the text the page hands over, output to the page's screen, and what the program
+// found as one record for the page to read.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "command.hpp"
-#include "imb.hpp"
-#include "imb_input.hpp"
+#include "imb/imb.hpp"
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
-#include "postnet.hpp"
 #include "program.hpp"
+#include "record.hpp"
 
 // What the page supplies (the "page" imports of the module).
 extern "C" {
-// The Unicode character at `position` of the command tail, or -1 past its end.
-__attribute__((import_module("page"), import_name("tail_character"))) int page_tail_character(
-    std::uint32_t position);
 // Shows UTF-8 text on the screen.
 __attribute__((import_module("page"), import_name("write"))) void page_write(const char* bytes,
                                                                              std::size_t size);
+// The end of the module's own data: the page puts its texts above it, growing the memory as
+// far as they need.
+extern unsigned char __heap_base;
 }
 
 namespace {
 
-std::uint32_t tail_position = 0;
+// What the page hands over, at `input()`: texts, each its number of characters, then its
+// Unicode characters, 32 bits each.
+enum class Given : std::uint32_t {
+    command_tail = 0,  // one text: what the command line's tail would be
+    imb_data = 1,      // one text: the Intelligent Mail barcode's data
+    imb_fields = 2,    // five texts: its fields, in the order of imb::Field
+};
+
+const std::uint32_t* given_text = nullptr;  // the characters of the text being read
+std::uint32_t given_left = 0;               // and how many of them are left
 std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 
-// What the last run or examination found, and what the page reads of it.
-torvelin::Outcome last_outcome;
-torvelin::Reason last_reason;
-torvelin::Text<torvelin::imb::BARS> last_font_string;
-torvelin::imb::Readable last_readable;
+torvelin::Record record;
 
-// A field's text, from the tail: each character outside ASCII as one byte that no rule accepts.
-using FieldText = torvelin::Text<64>;
-
-FieldText read_field()
+// The texts the page gave, one after the other.
+const std::uint32_t* next_given = nullptr;
+void start_text()
 {
-    FieldText text;
-    tail_position = 0;
+    given_left = *next_given;
+    given_text = next_given + 1;
+    next_given = given_text + given_left;
+}
+
+// A field's text: each character outside ASCII as one byte that no rule accepts.
+torvelin::imb::FieldText read_field()
+{
+    start_text();
+    torvelin::imb::FieldText text;
     torvelin::platform::TailCharacter next;
     while (torvelin::platform::next_tail_character(next)) {
         text.push_back(static_cast<char>(next.byte));
@@ -47,25 +59,99 @@ FieldText read_field()
     return text;
 }
 
-void examine_tail()
+void examine(Given given)
 {
-    tail_position = 0;
-    last_outcome = torvelin::read_command();
-    last_reason = torvelin::reason_of(last_outcome);
-    last_font_string = {};
-    last_readable = {};
-    if (!last_outcome.accepted()) {
+    record = {};
+    next_given = reinterpret_cast<const std::uint32_t*>(&__heap_base);
+    switch (given) {
+    case Given::imb_data: {
+        start_text();
+        torvelin::TailReader reader;
+        record.symbology = torvelin::Symbology::imb;
+        torvelin::imb::read_data(reader, record);
         return;
     }
-    if (last_outcome.program == torvelin::Program::imb) {
-        last_font_string.append(
-            torvelin::imb::encode(last_outcome.imb.tracking(), last_outcome.imb.routing()).view());
-        last_readable = torvelin::imb::human_readable(last_outcome.imb);
+    case Given::imb_fields: {
+        std::array<torvelin::imb::FieldText, torvelin::imb::FIELDS> fields;
+        for (torvelin::imb::FieldText& field : fields) {
+            field = read_field();
+        }
+        record.symbology = torvelin::Symbology::imb;
+        torvelin::imb::examine_fields(fields, record);
         return;
     }
-    const torvelin::DigitString digits = torvelin::normalise_zip(last_outcome.argument);
-    last_font_string.append(
-        torvelin::font_string_of(digits, torvelin::encode_digits(digits)).view());
+    case Given::command_tail:
+        break;
+    }
+    start_text();
+    record = torvelin::read_command();
+}
+
+// The record as the page reads it: 32-bit words, each text as its address and its size.
+struct Span {
+    std::uint32_t address;
+    std::uint32_t size;
+};
+
+template <std::size_t Capacity>
+Span span_of(const torvelin::Text<Capacity>& text)
+{
+    return {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.view().data())),
+            static_cast<std::uint32_t>(text.size())};
+}
+
+Span span_of(std::string_view text)
+{
+    return {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.data())),
+            static_cast<std::uint32_t>(text.size())};
+}
+
+struct PageRecord {
+    std::uint32_t symbology;     // 0 POSTNET, 1 the Intelligent Mail barcode
+    std::uint32_t accepted;      // 1 or 0
+    std::uint32_t status;        // the exit status of the run
+    std::uint32_t position;      // where the rule broken is, from 1; 0 for the text as a whole
+    Span refusal;                // the rule's name, "none" for an accepted text
+    Span reason;                 // why, in words (UTF-8); empty for an accepted text
+    Span font_string;            // the POSTNET string or the 65 letters; empty for a refused text
+    Span readable;               // the human-readable form
+    Span bars;                   // one letter a bar: F, A, D, T
+    Span tracking;               // the Intelligent Mail barcode's tracking code and routing code,
+    Span routing;                // digits alone
+    std::uint32_t serial_width;  // the serial number's width for the mailer ID field, 0 for none
+    std::array<Span, torvelin::imb::FIELDS> fields;         // the accepted data's fields
+    std::array<Span, torvelin::imb::FIELDS> field_reasons;  // each field's reason, or empty
+};
+
+PageRecord page_record;
+
+void fill_page_record(int status)
+{
+    const torvelin::imb::Found& imb = record.imb;
+    page_record = {
+        .symbology = static_cast<std::uint32_t>(record.symbology),
+        .accepted = record.accepted ? 1U : 0U,
+        .status = static_cast<std::uint32_t>(status),
+        .position = static_cast<std::uint32_t>(record.position),
+        .refusal = span_of(record.refusal),
+        .reason = span_of(record.reason),
+        .font_string = span_of(record.font_string),
+        .readable = span_of(record.readable),
+        .bars = span_of(record.bars),
+        .tracking = span_of(record.accepted && record.symbology == torvelin::Symbology::imb
+                                ? imb.input.tracking()
+                                : std::string_view{}),
+        .routing = span_of(record.accepted && record.symbology == torvelin::Symbology::imb
+                               ? imb.input.routing()
+                               : std::string_view{}),
+        .serial_width = static_cast<std::uint32_t>(imb.serial_width),
+        .fields = {},
+        .field_reasons = {},
+    };
+    for (std::size_t index = 0; index < torvelin::imb::FIELDS; ++index) {
+        page_record.fields[index] = span_of(imb.fields[index]);
+        page_record.field_reasons[index] = span_of(imb.field_reasons[index]);
+    }
 }
 
 }  // namespace
@@ -74,12 +160,11 @@ namespace torvelin::platform {
 
 bool next_tail_character(TailCharacter& next)
 {
-    const int character = page_tail_character(tail_position);
-    if (character < 0) {
+    if (given_left == 0) {
         return false;
     }
-    ++tail_position;
-    next = tail_character_of(static_cast<char32_t>(character));
+    --given_left;
+    next = tail_character_of(static_cast<char32_t>(*given_text++));
     return true;
 }
 
@@ -104,83 +189,25 @@ void write_error(std::string_view) {}
 
 }  // namespace torvelin::platform
 
-// Runs the program once on a screen `columns` wide (at least 1; the page gives at most 80), and
-// returns its exit status. What it found stays for the exports below.
-extern "C" __attribute__((export_name("run"))) int run_program(std::uint32_t columns)
+// Where the page puts the texts of the next run (see `Given`).
+extern "C" __attribute__((export_name("input"))) std::uint32_t* input()
 {
-    width = columns > 0 ? columns : 1;
-    examine_tail();
-    return torvelin::show(last_outcome);
+    return reinterpret_cast<std::uint32_t*>(&__heap_base);
 }
 
-// The command tail examined as the program reads it, with nothing written: for the batch,
-// which needs no screen. One instance examines any number of texts, each a fresh tail.
-extern "C" __attribute__((export_name("examine"))) void examine()
+// Runs the program once on what the page put at input() (`given`, see `Given`): with a screen
+// `columns` wide (the page gives at most 80), or with none where `columns` is 0, as the batch
+// asks. Returns the address of the record of what it found (`PageRecord`), which stays until
+// the next run.
+extern "C" __attribute__((export_name("run"))) const PageRecord* run_program(std::uint32_t given,
+                                                                             std::uint32_t columns)
 {
-    examine_tail();
-}
-
-// Which program the text named: 0 for a ZIP code, 1 for --imb.
-extern "C" __attribute__((export_name("program"))) int program()
-{
-    return last_outcome.program == torvelin::Program::imb ? 1 : 0;
-}
-
-// The rule the text broke, by its name ("none" for an accepted text).
-extern "C" __attribute__((export_name("refusal"))) const char* refusal()
-{
-    return torvelin::refusal_name_of(last_outcome).data();
-}
-extern "C" __attribute__((export_name("refusal_length"))) std::size_t refusal_length()
-{
-    return torvelin::refusal_name_of(last_outcome).size();
-}
-// Why, in words (UTF-8); empty for an accepted text.
-extern "C" __attribute__((export_name("reason"))) const char* reason()
-{
-    return last_reason.view().data();
-}
-extern "C" __attribute__((export_name("reason_length"))) std::size_t reason_length()
-{
-    return last_reason.size();
-}
-// The font string: the POSTNET string of a ZIP code or the 65 letters of --imb data; empty for
-// a refused text.
-extern "C" __attribute__((export_name("font_string"))) const char* font_string()
-{
-    return last_font_string.view().data();
-}
-extern "C" __attribute__((export_name("font_string_length"))) std::size_t font_string_length()
-{
-    return last_font_string.size();
-}
-// --imb data as B-3200 prints it under a code, its fields separated by single blanks; empty for
-// anything else.
-extern "C" __attribute__((export_name("readable"))) const char* readable()
-{
-    return last_readable.view().data();
-}
-extern "C" __attribute__((export_name("readable_length"))) std::size_t readable_length()
-{
-    return last_readable.size();
-}
-
-// Checks the tail as one field of the Intelligent Mail barcode (0 barcode identifier, 1 service
-// type identifier, 2 mailer ID, 3 serial number, 4 routing code; the serial number's length
-// follows from the mailer ID's, `mailer_id_digits`). Returns 1 when it is accepted; reason()
-// then says why not.
-extern "C" __attribute__((export_name("check_field"))) int check_field(
-    std::uint32_t field, std::uint32_t mailer_id_digits)
-{
-    const FieldText text = read_field();
-    const torvelin::imb::FieldCheck check = torvelin::imb::check_field(
-        static_cast<torvelin::imb::Field>(field < 5 ? field : 4), text.view(), mailer_id_digits);
-    last_reason = torvelin::field_reason(check);
-    return check ? 1 : 0;
-}
-
-// The serial number's width for the tail as a mailer ID: 9 or 6, 0 for an empty one.
-extern "C" __attribute__((export_name("serial_width"))) std::size_t serial_width()
-{
-    return torvelin::imb::serial_width(read_field().view());
+    examine(static_cast<Given>(given <= 2 ? given : 0));
+    int status = 0;
+    if (columns > 0) {
+        width = columns;
+        status = torvelin::show(record);
+    }
+    fill_page_record(status);
+    return &page_record;
 }

@@ -29,7 +29,8 @@ function check(what, test) {
 const bytes = (text) => new Uint8Array(Buffer.from(text, "latin1"));
 const utf8 = (text) => new Uint8Array(Buffer.from(text, "utf8"));
 const noProgress = () => {};
-const TRACKING = "01234567094";
+// The tracking code's first three fields: barcode identifier, service type and mailer ID.
+const TRACKING = { barcodeId: "01", serviceType: "234", mailerId: "567094" };
 
 // A file read and run as the worker does: { out (the CSV file's bytes), result, seen }.
 function runFile(core, fileBytes, mode, numbering, asked = {}) {
@@ -154,7 +155,7 @@ async function main() {
   });
 
   check("IMb: serials in row order, none for a refused row, zero-padded to the width", () => {
-    const numbering = { tracking: TRACKING, start: 987654321, width: 9 };
+    const numbering = { fields: TRACKING, start: 987654321, width: 9 };
     const file = utf8("name,routing\nA,\nB,01234-5678 91\nC,1234\nD,\n\nE,01234\n");
     const { out, result } = runFile(core, file, "imb", { ...numbering, start: 987654320 });
     const lines = out.toString("utf8").split("\n");
@@ -172,7 +173,7 @@ async function main() {
       "01234-5678 91,987654321,AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA,");
     // A 9-digit mailer ID leaves 6 digits.
     const six = runFile(core, utf8("routing\n12345\n"), "imb",
-      { tracking: "01234912345678", start: 7, width: 6 }).out;
+      { fields: { barcodeId: "01", serviceType: "234", mailerId: "912345678" }, start: 7, width: 6 }).out;
     assert.match(six.toString("utf8").split("\n")[1], /^12345,000007,[ADFT]{65},$/);
     // A batch that would run past the last serial is refused before it starts.
     const over = runFile(core, utf8("routing\n12345\n\n97410\n1234\n12345\n"), "imb",
@@ -182,7 +183,7 @@ async function main() {
 
   check("pasted lines: their columns as before, in UTF-8 with CR LF", () => {
     const result = table.runTable(core, "imb", { lines: ["01234", "", "=1+1"] },
-      { tracking: TRACKING, start: 5, width: 9 }, noProgress, 1000);
+      { fields: TRACKING, start: 5, width: 9 }, noProgress, 1000);
     const lines = Buffer.concat(result.csv).toString("utf8").split("\r\n");
     assert.equal(lines[0], "zip,serial,imb_string,problem");
     assert.match(lines[1], /^01234,000000005,[ADFT]{65},$/);
@@ -196,7 +197,7 @@ async function main() {
       "12345\u20136789", "?", "--imb 1", "-"];
     for (const mode of ["postnet", "imb"]) {
       const result = table.runTable(core, mode, { lines },
-        { tracking: TRACKING, start: 0, width: 9 }, noProgress, 1000);
+        { fields: TRACKING, start: 0, width: 9 }, noProgress, 1000);
       for (const row of result.table) {
         for (const cell of row.slice(1)) {
           assert.doesNotMatch(cell, /^[=+\-@\t\r]/, `${mode}: ${JSON.stringify(row)}`);

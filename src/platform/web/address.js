@@ -77,8 +77,8 @@ async function showAddress() {
       return;
     }
     const found = await showImbData(imb);
-    if (found && found.refusal === "none") {
-      fillImbFields(found.readable);
+    if (found && found.accepted) {
+      fillImbFields(found);
     }
     return;
   }

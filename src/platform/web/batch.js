@@ -190,7 +190,7 @@ batchSection.addEventListener("drop", (event) => {
 // The IMb batch's numbering: the first serial proposed from what this browser remembers for
 // the mailer ID, and a warning where a start would reuse serials of the last 45 days.
 function batchWidth(loaded) {
-  return serialWidth(loaded, IMB_INPUTS.mailerId.value);
+  return examineImbFields(loaded).serialWidth;
 }
 
 async function proposeStart() {
@@ -239,15 +239,16 @@ forgetButton.addEventListener("click", async () => {
 
 // The numbering for an IMb batch, or undefined where a field is refused (its reason beside it).
 function numberingOf(loaded) {
-  const accepted = checkImbFields(loaded, ["barcodeId", "serviceType", "mailerId"]);
-  const width = batchWidth(loaded);
+  const found = examineImbFields(loaded);
+  const accepted = showImbFieldReasons(found, ["barcodeId", "serviceType", "mailerId"]);
+  const width = found.serialWidth;
   const started = showFieldReason(batchStart, width === 0 ? "" : startReason(width));
   if (!accepted || width === 0 || !started) {
     return undefined;
   }
   const { barcodeId, serviceType, mailerId } = IMB_INPUTS;
-  return { tracking: barcodeId.value + serviceType.value + mailerId.value,
-    start: Number(batchStart.value), width, mailerId: mailerId.value };
+  return { fields: { barcodeId: barcodeId.value, serviceType: serviceType.value,
+    mailerId: mailerId.value }, start: Number(batchStart.value), width, mailerId: mailerId.value };
 }
 
 function tableHead(mode, name) {

@@ -1,30 +1,21 @@
 "use strict";
 // The program's WebAssembly module, for the page and for its batch's worker alike: an instance
-// of the compiled module, fed one command tail at a time, with what each run found read back.
-// Nothing here touches a page.
+// of the compiled module, handed one text (or the Intelligent Mail barcode's five fields) a run,
+// with the one record of what the run found read back. Nothing here touches a page.
 
-// The command tail of the current run: its Unicode characters, one at a time, as the Windows
-// program reads its command line.
-let tail = [];
 let output = "";
 const decoder = new TextDecoder("utf-8");
 
-function tailOf(text) {
-  const characters = [];
-  for (let index = 0; index < text.length; index += 1) {
-    const character = text.codePointAt(index);
-    characters.push(character);
-    index += character > 0xffff ? 1 : 0;
-  }
-  return characters;
-}
+// What a run is handed: a command line's tail, the Intelligent Mail barcode's data, or its five
+// fields (barcodeId, serviceType, mailerId, serial, routing).
+const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2 };
+const IMB_FIELD_NAMES = ["barcodeId", "serviceType", "mailerId", "serial", "routing"];
 
 // An instance of the compiled module: { exports, memory }.
 async function startCore(module) {
   let memory = null;
   const instance = await WebAssembly.instantiate(module, {
     page: {
-      tail_character: (position) => (position < tail.length ? tail[position] : -1),
       write: (pointer, size) => {
         output += decoder.decode(new Uint8Array(memory.buffer, pointer, size));
       },
@@ -32,6 +23,33 @@ async function startCore(module) {
   });
   memory = instance.exports.memory;
   return { exports: instance.exports, memory };
+}
+
+// Puts the texts where the module reads them: each its number of Unicode characters, then the
+// characters, 32 bits each; the memory grows where they need more room.
+function give({ exports, memory }, texts) {
+  let words = 0;
+  for (const text of texts) {
+    words += 1 + text.length;
+  }
+  const base = exports.input();
+  const needed = base + 4 * words;
+  if (memory.buffer.byteLength < needed) {
+    memory.grow(Math.ceil((needed - memory.buffer.byteLength) / 65536));
+  }
+  const cells = new Uint32Array(memory.buffer, base, words);
+  let at = 0;
+  for (const text of texts) {
+    const countAt = at;
+    at += 1;
+    for (let index = 0; index < text.length; index += 1) {
+      const character = text.codePointAt(index);
+      cells[at] = character;
+      at += 1;
+      index += character > 0xffff ? 1 : 0;
+    }
+    cells[countAt] = at - countAt - 1;
+  }
 }
 
 // The module's UTF-8 text at `pointer`: short ASCII text (a font string, most reasons) read
@@ -51,59 +69,70 @@ function textAt(memory, pointer, size) {
   return decoder.decode(bytes);
 }
 
-// What the last run or examination found: { imb, fontString, readable, refusal, reason }.
-function findingsOf({ exports, memory }) {
+// The record's words, as the module lays them out: numbers, and texts as address and size.
+const RECORD = {
+  symbology: 0, accepted: 1, status: 2, position: 3, refusal: 4, reason: 6, fontString: 8,
+  readable: 10, bars: 12, tracking: 14, routing: 16, serialWidth: 18, fields: 19,
+  fieldReasons: 29, words: 39,
+};
+
+// The record of the run: { imb, accepted, fontString, readable, refusal, reason, position,
+// bars, tracking, routing, serialWidth, fields, fieldReasons }, the last two by field name.
+function recordOf(memory, address) {
+  const words = new Uint32Array(memory.buffer, address, RECORD.words);
+  const text = (at) => textAt(memory, words[at], words[at + 1]);
+  const byField = (first) => Object.fromEntries(
+    IMB_FIELD_NAMES.map((name, index) => [name, text(first + 2 * index)]));
   return {
-    imb: exports.program() === 1,
-    fontString: textAt(memory, exports.font_string(), exports.font_string_length()),
-    readable: textAt(memory, exports.readable(), exports.readable_length()),
-    refusal: textAt(memory, exports.refusal(), exports.refusal_length()),
-    reason: textAt(memory, exports.reason(), exports.reason_length()),
+    imb: words[RECORD.symbology] === 1,
+    accepted: words[RECORD.accepted] === 1,
+    fontString: text(RECORD.fontString),
+    readable: text(RECORD.readable),
+    refusal: text(RECORD.refusal),
+    reason: text(RECORD.reason),
+    position: words[RECORD.position],
+    bars: text(RECORD.bars),
+    tracking: text(RECORD.tracking),
+    routing: text(RECORD.routing),
+    serialWidth: words[RECORD.serialWidth],
+    fields: byField(RECORD.fields),
+    fieldReasons: byField(RECORD.fieldReasons),
   };
 }
 
-// What the program finds in a text, without running its screens.
-function examine(loaded, text) {
-  tail = tailOf(text);
-  loaded.exports.examine();
-  return findingsOf(loaded);
+// The texts a run is handed, for what it is given.
+function textsOf(given, input) {
+  return given === GIVEN.imbFields ? IMB_FIELD_NAMES.map((name) => input[name]) : [input];
 }
 
-// The same, reading back only the string and the reason: { fontString, reason }, the reason ""
-// where the text was accepted. What a batch asks of each row.
-function examineBrief({ exports, memory }, text) {
-  tail = tailOf(text);
-  exports.examine();
-  const reason = textAt(memory, exports.reason(), exports.reason_length());
+// One run, with no screen: what the program finds in a text (a command line's tail), in the
+// Intelligent Mail barcode's data, or in its fields ({ barcodeId, ... }).
+function examine(loaded, input, given = GIVEN.commandTail) {
+  give(loaded, textsOf(given, input));
+  return recordOf(loaded.memory, loaded.exports.run(given, 0));
+}
+
+// The same, reading back only what a batch asks of each row: { imb, fontString, reason }, the
+// reason "" where the text was accepted.
+function examineBrief({ exports, memory }, input, given = GIVEN.commandTail) {
+  give({ exports, memory }, textsOf(given, input));
+  const words = new Uint32Array(memory.buffer, exports.run(given, 0), RECORD.words);
   return {
-    fontString: textAt(memory, exports.font_string(), exports.font_string_length()),
-    reason,
+    imb: words[RECORD.symbology] === 1,
+    fontString: textAt(memory, words[RECORD.fontString], words[RECORD.fontString + 1]),
+    reason: textAt(memory, words[RECORD.reason], words[RECORD.reason + 1]),
   };
 }
 
-// The program's screen for a text, at `columns` columns, with the page's line ends, and what
-// the same run found.
-function runScreen(loaded, text, columns) {
-  tail = tailOf(text);
+// The program's screen at `columns` columns, with the page's line ends, and what the same run
+// found; an Intelligent Mail barcode's refused data or fields write no screen ("").
+function runScreen(loaded, input, columns, given = GIVEN.commandTail) {
+  give(loaded, textsOf(given, input));
   output = "";
-  loaded.exports.run(columns);
-  return { screen: output.replace(/\r\n/g, "\n"), found: findingsOf(loaded) };
-}
-
-// One IMb field checked as the core checks it: the reason it is refused, or "".
-const IMB_FIELDS = { barcodeId: 0, serviceType: 1, mailerId: 2, serial: 3, routing: 4 };
-function checkField({ exports, memory }, field, text, mailerIdDigits) {
-  tail = tailOf(text);
-  const accepted = exports.check_field(IMB_FIELDS[field], mailerIdDigits) === 1;
-  return accepted ? "" : textAt(memory, exports.reason(), exports.reason_length());
-}
-
-// The serial number's width for a mailer ID, from the core: 9, 6, or 0 for none.
-function serialWidth({ exports }, mailerId) {
-  tail = tailOf(mailerId);
-  return exports.serial_width();
+  const found = recordOf(loaded.memory, loaded.exports.run(given, columns));
+  return { screen: output.replace(/\r\n/g, "\n"), found };
 }
 
 if (typeof module !== "undefined") {
-  module.exports = { startCore, examine, examineBrief, checkField, serialWidth };
+  module.exports = { startCore, examine, examineBrief, runScreen, GIVEN };
 }

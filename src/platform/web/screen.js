@@ -23,17 +23,20 @@ function columnsOfScreen() {
   return Math.max(1, Math.min(MOST_COLUMNS, columns));
 }
 
-// The text on the screen now: each Show supersedes the one before.
-let shownText = null;
+// What the screen shows now, { input, given }: each Show supersedes the one before.
+let shown = null;
 
-// Runs the program once on the text at the screen's width and shows its screen; returns what
-// the run found.
-function layScreen(loaded, text) {
+// Runs the program once on the input at the screen's width and shows its screen; returns what
+// the run found. Where `keepIfRefused`, refused input leaves the screen as it was.
+function layScreen(loaded, input, given = GIVEN.commandTail, keepIfRefused = false) {
   const columns = columnsOfScreen();
-  const run = runScreen(loaded, text, columns);
+  const run = runScreen(loaded, input, columns, given);
+  if (keepIfRefused && !run.found.accepted) {
+    return run.found;
+  }
   screen.textContent = run.screen;
   screen.dataset.columns = String(columns);
-  shownText = text;
+  shown = { input, given };
   return run.found;
 }
 
@@ -44,7 +47,7 @@ new ResizeObserver(async () => {
     return;
   }
   observedWidth = width;
-  if (shownText !== null && Number(screen.dataset.columns) !== columnsOfScreen()) {
-    layScreen(await program, shownText);
+  if (shown !== null && Number(screen.dataset.columns) !== columnsOfScreen()) {
+    layScreen(await program, shown.input, shown.given);
   }
 }).observe(element("screen-box"));

@@ -7,7 +7,7 @@
 // The parser: the copy embedded before this part, or the same file that the Node test has run.
 const dsv = d3;
 if (typeof module !== "undefined") {
-  Object.assign(globalThis, require("./words.js"), require("./core.js"));
+  Object.assign(globalThis, require("./words.js"), require("./core.js"), require("./serials.js"));
 }
 
 const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
@@ -186,8 +186,8 @@ const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string
 const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 
 // Runs the batch. `source` is { rows, header, delimiter, lineEnd, endsWithLineEnd, encoding,
-// bom, column } for a file or { lines } for pasted text; `numbering` (IMb) is { tracking,
-// start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
+// bom, column } for a file or { lines } for pasted text; `numbering` (IMb) is { fields
+// ({ barcodeId, serviceType, mailerId }), start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
 // { needed, fit } } when an IMb batch would run out of serial numbers, else { csv (chunks of
 // bytes), table (the first `tableRows` rows, as shown), codes (each row's string, "" for none),
 // first (the first row after the header), counts, used (the serials) }.
@@ -200,26 +200,46 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   const empty = examineBrief(core, "").reason;
   const step = 10000;
 
-  // The reason for each row's cell, or "" where it is accepted; a file's empty row has none.
+  // Each row's cell run once: its reason ("" where it is accepted; a file's empty row has none),
+  // its string and, for the Intelligent Mail barcode, its serial number, given in row order to
+  // the accepted rows. A batch that would run out of serial numbers is refused as a whole
+  // before anything is written, so that past the last one any serial of the width will do.
   const cellOf = (row) => (pasted ? row[0] : trimLine(column < row.length ? row[column] : ""));
   const reasons = new Array(rows.length);
+  const codes = new Array(rows.length).fill("");
+  const serials = mode === "imb" ? new Array(rows.length).fill("") : [];
   let accepted = 0;
-  const digits = mode === "imb" ? 15 - numbering.width : 0;
+  let serial = numbering ? numbering.start : 0;
+  const last = mode === "imb" ? 10 ** numbering.width : 0;
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
-    const blank = !pasted && isEmptyRow(row);
     const cell = cellOf(row);
-    if (blank) {
+    let string = "";
+    if (!pasted && isEmptyRow(row)) {
       reasons[index] = null;
     } else if (cell === "") {
       reasons[index] = empty;
     } else if (mode === "imb") {
-      reasons[index] = checkField(core, "routing", cell, digits);
+      const serialText = padSerial(serial < last ? serial : 0, numbering.width);
+      const found = examineBrief(core, { ...numbering.fields, serial: serialText, routing: cell },
+        GIVEN.imbFields);
+      reasons[index] = found.reason;
+      if (found.reason === "") {
+        string = found.fontString;
+        serials[index] = serialText;
+        serial += 1;
+      }
     } else {
-      reasons[index] = "";
+      const found = examineBrief(core, cell);
+      reasons[index] = found.imb ? NOT_A_ZIP : found.reason;
+      string = reasons[index] === "" ? found.fontString : "";
     }
+    codes[index] = string;
     if (reasons[index] === "") {
       accepted += 1;
+    }
+    if ((index - first + 1) % step === 0) {
+      progress(index - first + 1, total);
     }
   }
   if (mode === "imb") {
@@ -249,10 +269,8 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
     }
   };
   const table = [];
-  const codes = new Array(rows.length).fill("");
   let refused = 0;
   let coded = 0;
-  let serial = numbering ? numbering.start : 0;
   if (pasted) {
     out.push(format.formatRows([["zip", ...added]]));
   } else if (first === 1) {
@@ -261,28 +279,12 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
     const cell = cellOf(row);
-    let problem = reasons[index];
-    let string = "";
-    let serialText = "";
-    if (problem === "") {
-      if (mode === "imb") {
-        serialText = String(serial).padStart(numbering.width, "0");
-        const found = examineBrief(core, `--imb ${numbering.tracking}${serialText} ${cell}`);
-        problem = found.reason;
-        string = problem === "" ? found.fontString : "";
-        serial += problem === "" ? 1 : 0;
-        serialText = problem === "" ? serialText : "";
-      } else {
-        const found = examineBrief(core, cell);
-        const imb = core.exports.program() === 1;
-        problem = imb ? NOT_A_ZIP : found.reason;
-        string = problem === "" ? found.fontString : "";
-      }
-    }
+    const problem = reasons[index];
+    const string = codes[index];
+    const serialText = mode === "imb" ? serials[index] : "";
     if (problem !== "" && problem !== null) {
       refused += 1;
     }
-    codes[index] = string;
     coded += string === "" ? 0 : 1;
     const ownCells = mode === "imb" ? [serialText, string, problem || ""] : [string, problem || ""];
     if (pasted) {
@@ -298,7 +300,6 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
     }
     if ((index - first + 1) % step === 0) {
       flush(index === rows.length - 1);
-      progress(index - first + 1, total);
     }
   }
   flush(true);
@@ -306,7 +307,7 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   return {
     csv, table, codes, first,
     counts: { rows: total, refused, coded },
-    used: mode === "imb" ? serial - numbering.start : 0,
+    used: mode === "imb" ? accepted : 0,
   };
 }
 

@@ -1,14 +1,8 @@
 // Reading the argument text, the acceptance test and normalisation.
-#include "argument.hpp"
+#include "postnet/zip_code.hpp"
 
-#include "platform.hpp"
-
-namespace torvelin {
+namespace torvelin::postnet {
 namespace {
-
-constexpr unsigned char BLANK = ' ';
-constexpr unsigned char CARRIAGE_RETURN = '\r';
-constexpr unsigned char NUL = '\0';
 
 // Positions, from 1, of the hyphen and the blank in the longer forms.
 constexpr std::size_t HYPHEN_POSITION = 6;
@@ -89,38 +83,6 @@ Acceptance refuse_length(const ArgumentText& text)
 
 }  // namespace
 
-bool TailReader::next(platform::TailCharacter& next)
-{
-    if (ended_) {
-        return false;
-    }
-    bool more = platform::next_tail_character(next);
-    // Only the blank is skipped: a tab is part of the text.
-    while (!started_ && more && next.byte == BLANK) {
-        more = platform::next_tail_character(next);
-    }
-    started_ = true;
-    if (!more || next.byte == CARRIAGE_RETURN || next.byte == NUL) {
-        ended_ = true;
-        return false;
-    }
-    if (next.byte >= 'a' && next.byte <= 'z') {
-        next.byte = static_cast<unsigned char>(next.byte - ('a' - 'A'));
-    }
-    return true;
-}
-
-ArgumentText read_argument()
-{
-    ArgumentText text;
-    TailReader reader;
-    platform::TailCharacter next;
-    while (reader.next(next)) {
-        text.push_back(next);
-    }
-    return text;
-}
-
 Acceptance argument_is_acceptable(const ArgumentText& text)
 {
     if (!is_form_length(text.length())) {
@@ -141,4 +103,4 @@ DigitString normalise_zip(const ArgumentText& text)
     return digits;
 }
 
-}  // namespace torvelin
+}  // namespace torvelin::postnet

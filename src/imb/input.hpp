@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "argument.hpp"
-#include "imb.hpp"
+#include "imb/encoder.hpp"
 #include "platform.hpp"
+#include "postnet/zip_code.hpp"
 #include "text.hpp"
 
 namespace torvelin::imb {
@@ -121,12 +121,12 @@ enum class FieldRefusal {
 struct FieldCheck {
     Field field = Field::barcode_id;
     FieldRefusal refusal = FieldRefusal::none;
-    std::size_t position = 0;  // from 1, for `not_a_digit`
-    std::size_t length = 0;    // the field's length, in characters
-    std::size_t expected = 0;  // the digits the field should have, for `wrong_length`
-    char32_t character = 0;    // the character at `position`
-    ArgumentText zip;          // the routing code as a ZIP code's argument text
-    torvelin::Acceptance zip_acceptance;
+    std::size_t position = 0;   // from 1, for `not_a_digit`
+    std::size_t length = 0;     // the field's length, in characters
+    std::size_t expected = 0;   // the digits the field should have, for `wrong_length`
+    char32_t character = 0;     // the character at `position`
+    postnet::ArgumentText zip;  // the routing code as a ZIP code's argument text
+    postnet::Acceptance zip_acceptance;
 
     [[nodiscard]] explicit operator bool() const { return refusal == FieldRefusal::none; }
 };
@@ -139,5 +139,8 @@ struct FieldCheck {
 // The serial number's width for a mailer ID: together they have 15 digits, and the mailer ID's
 // first digit fixes its length (9 for 9 digits, else 6). 0 for an empty text.
 [[nodiscard]] std::size_t serial_width(std::string_view mailer_id);
+
+// The mailer ID's length that its first digit gives: 9 for a 9, else (and for an empty text) 6.
+[[nodiscard]] std::size_t mailer_id_digits_of(std::string_view mailer_id);
 
 }  // namespace torvelin::imb

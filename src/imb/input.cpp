@@ -1,5 +1,5 @@
 // Reading and checking the Intelligent Mail barcode's data and fields.
-#include "imb_input.hpp"
+#include "imb/input.hpp"
 
 namespace torvelin::imb {
 namespace {
@@ -214,7 +214,7 @@ FieldCheck check_field(Field field, std::string_view text, std::size_t mailer_id
         for (const char byte : text) {
             check.zip.push_back(platform::tail_character_of_byte(static_cast<unsigned char>(byte)));
         }
-        check.zip_acceptance = argument_is_acceptable(check.zip);
+        check.zip_acceptance = postnet::argument_is_acceptable(check.zip);
         if (!check.zip_acceptance) {
             check.refusal = FieldRefusal::not_a_zip_code;
         }
@@ -261,6 +261,11 @@ FieldCheck check_field(Field field, std::string_view text, std::size_t mailer_id
         check.character = static_cast<char32_t>(text[1]);
     }
     return check;
+}
+
+std::size_t mailer_id_digits_of(std::string_view mailer_id)
+{
+    return mailer_id.empty() ? SHORT_MAILER_ID : mailer_id_digits(mailer_id[0]);
 }
 
 std::size_t serial_width(std::string_view mailer_id)

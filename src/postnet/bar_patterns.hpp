@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-namespace torvelin {
+#include "preview.hpp"
 
-// The full-bar glyph of the preview: code page 437's left half block.
-inline constexpr char FULL_BAR = '\xDD';
+namespace torvelin::postnet {
 
 // One entry per digit 0 to 9, its five bars in order. Legend: 1 tall, 0 short.
 inline constexpr std::array<std::string_view, 10> BAR_PATTERNS{
@@ -51,4 +50,4 @@ namespace detail {
 static_assert(detail::all_postnet_patterns(),
               "every POSTNET digit has five bars, exactly two of them tall");
 
-}  // namespace torvelin
+}  // namespace torvelin::postnet

@@ -1,20 +1,20 @@
 // The Intelligent Mail barcode's result screen.
-#include "imb_screen.hpp"
+#include "imb/screen.hpp"
 
-#include "bar_patterns.hpp"
 #include "console/console.hpp"
+#include "preview.hpp"
 
-namespace torvelin {
+namespace torvelin::imb {
 namespace {
 
 constexpr std::string_view STRING_INDENT = "   ";
 constexpr std::string_view PREVIEW_INDENT = "    ";
 
 // A preview row: the indent, then one column a bar, FULL_BAR where the row has ink.
-using PreviewRow = Text<PREVIEW_INDENT.size() + imb::BARS>;
+using PreviewRow = Text<PREVIEW_INDENT.size() + BARS>;
 
 template <typename HasInk>
-PreviewRow preview_row(const imb::Letters& letters, HasInk has_ink)
+PreviewRow preview_row(const Letters& letters, HasInk has_ink)
 {
     PreviewRow row(PREVIEW_INDENT);
     for (const char letter : letters.view()) {
@@ -25,16 +25,14 @@ PreviewRow preview_row(const imb::Letters& letters, HasInk has_ink)
 
 }  // namespace
 
-void show_imb_result(const imb::Input& input)
+void show_imb_result(std::string_view readable, const Letters& letters)
 {
-    const imb::Letters letters = imb::encode(input.tracking(), input.routing());
-
     console::write_text("   For ");
-    console::write_text(human_readable(input).view());
+    console::write_text(readable);
     console::write_line(" set");
     // The string goes whole with its indent: where the console is narrower, it wraps as the
     // terminal wraps it, and nothing is ever put between its letters.
-    Text<STRING_INDENT.size() + imb::BARS> string_line(STRING_INDENT);
+    Text<STRING_INDENT.size() + BARS> string_line(STRING_INDENT);
     string_line.append(letters.view());
     console::write_line(string_line.view());
     console::write_line("   in the Torvelin IMb font.");
@@ -49,4 +47,4 @@ void show_imb_result(const imb::Input& input)
     console::write_line("");
 }
 
-}  // namespace torvelin
+}  // namespace torvelin::imb

@@ -1,9 +1,9 @@
 // The POSTNET encoder: the digit sum, the check digit and the bar preview.
-#include "postnet.hpp"
+#include "postnet/encoder.hpp"
 
-#include "bar_patterns.hpp"
+#include "postnet/bar_patterns.hpp"
 
-namespace torvelin {
+namespace torvelin::postnet {
 namespace {
 
 // Adds one bar to both rows: tall or short on top, a full bar below.
@@ -54,4 +54,4 @@ FontString font_string_of(const DigitString& digits, const Encoding& encoding)
     return font_string;
 }
 
-}  // namespace torvelin
+}  // namespace torvelin::postnet

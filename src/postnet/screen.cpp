@@ -1,12 +1,11 @@
 // The result screen: the font string, the bar preview and the hidden note.
-#include "result_screen.hpp"
+#include "postnet/screen.hpp"
 
 #include <string_view>
 
-#include "bar_patterns.hpp"
 #include "console/console.hpp"
 
-namespace torvelin {
+namespace torvelin::postnet {
 namespace {
 
 // The one argument that brings the hidden note.
@@ -49,4 +48,4 @@ void show_result(const ArgumentText& argument, const DigitString& digits, const 
     }
 }
 
-}  // namespace torvelin
+}  // namespace torvelin::postnet

@@ -1,4 +1,4 @@
-// The argument text, the acceptance test and the digit string.
+// A ZIP code's input rules: the argument text, the acceptance test and the digit string.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 #include "platform.hpp"
 #include "text.hpp"
 
-namespace torvelin {
+namespace torvelin::postnet {
 
 // The longest form the program accepts: 12345-6789 00.
 inline constexpr std::size_t LONGEST_ZIP = 13;
@@ -118,25 +118,9 @@ private:
 #endif
 };
 
-// Reads the command tail's text one character at a time: leading blanks skipped, the text
-// ending before the first carriage return or NUL, a to z upper-cased in `byte` (`character`
-// keeps them as typed). Both programs read their text through it.
-class TailReader {
-public:
-    bool next(platform::TailCharacter& next);
-
-private:
-    bool started_ = false;
-    bool ended_ = false;
-};
-
 // The digits of an accepted argument: 5, 9 or 11 decimal digits.
 inline constexpr std::size_t MOST_DIGITS = 11;
 using DigitString = Text<MOST_DIGITS>;
-
-// Builds the argument text from the command tail: leading blanks skipped, the text ending
-// before the first carriage return or NUL, a to z upper-cased, nothing trimmed.
-[[nodiscard]] ArgumentText read_argument();
 
 // The rule a refused text broke. The test checks the rules in this order and reports the
 // first that fails:
@@ -203,4 +187,4 @@ struct Acceptance {
 // The digits of an accepted text: without the hyphen at position 6 and the blank at 11.
 [[nodiscard]] DigitString normalise_zip(const ArgumentText& text);
 
-}  // namespace torvelin
+}  // namespace torvelin::postnet

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 
-#include "argument.hpp"
+#include "postnet/zip_code.hpp"
 #include "text.hpp"
 
-namespace torvelin {
+namespace torvelin::postnet {
 
 // Bars per digit, and the bars that frame the code: one at either end.
 inline constexpr std::size_t BARS_PER_DIGIT = 5;
@@ -40,4 +40,4 @@ struct Encoding {
 using FontString = Text<1 + MOST_DIGITS + 1 + 1>;
 [[nodiscard]] FontString font_string_of(const DigitString& digits, const Encoding& encoding);
 
-}  // namespace torvelin
+}  // namespace torvelin::postnet

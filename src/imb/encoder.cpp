@@ -1,7 +1,7 @@
 // The Intelligent Mail barcode encoder: the six steps of B-3200 §2.2.
-#include "imb.hpp"
+#include "imb/encoder.hpp"
 
-#include "imb_tables.hpp"
+#include "imb/tables.hpp"
 
 namespace torvelin::imb {
 namespace {

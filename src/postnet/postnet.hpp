@@ -1,0 +1,29 @@
+// The POSTNET bar code as a unit: what a run finds in a ZIP code, read from the command tail or
+// handed over whole, and its result screen.
+#pragma once
+
+#include "postnet/encoder.hpp"
+#include "postnet/zip_code.hpp"
+
+namespace torvelin {
+struct Record;
+class TailReader;
+}  // namespace torvelin
+
+namespace torvelin::postnet {
+
+struct Found {
+    ArgumentText argument;  // the text as read
+    Acceptance acceptance;  // what its test found
+    DigitString digits;     // the digits of an accepted text
+    Encoding encoding;      // their check digit and preview
+};
+
+// Reads the rest of a ZIP code's text from the tail, after the characters that the record's
+// argument already holds, then applies the acceptance test and fills the record.
+void read_zip_code(TailReader& reader, Record& record);
+
+// Writes the result screen of an accepted record.
+void show_zip_code(const Record& record);
+
+}  // namespace torvelin::postnet

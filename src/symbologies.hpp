@@ -1,0 +1,59 @@
+// The table of the bar codes: for each, the word that names it on the command line, the reader
+// of its text and its result screen. A new bar code is a folder of its own and a row here.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "command.hpp"
+#include "imb/imb.hpp"
+#include "postnet/postnet.hpp"
+#include "record.hpp"
+
+namespace torvelin {
+
+struct SymbologyRow {
+    Symbology symbology;
+    // The option word, in lower case; the first row, the ZIP code, has none: a tail that names
+    // no other bar code is its text.
+    std::string_view option;
+    // Reads the bar code's text from the tail (after its option word) and fills the record.
+    void (*read)(TailReader& reader, Record& record);
+    // Writes the result screen of an accepted record.
+    void (*show)(const Record& record);
+    // How refused text is answered: with the usage screen (false), or with its reason alone on
+    // standard error and a usage error's status (true), so that a script's file gets no screen
+    // it would take for a result.
+    bool refused_on_standard_error;
+};
+
+// In the order of `Symbology`.
+inline constexpr std::array<SymbologyRow, 2> SYMBOLOGIES{{
+    {Symbology::postnet, "", postnet::read_zip_code, postnet::show_zip_code, false},
+    {Symbology::imb, "--imb", imb::read_data, imb::show_data, true},
+}};
+
+[[nodiscard]] constexpr const SymbologyRow& symbology_of(Symbology symbology)
+{
+    return SYMBOLOGIES[static_cast<std::size_t>(symbology)];
+}
+
+namespace detail {
+
+[[nodiscard]] constexpr bool rows_in_order()
+{
+    for (std::size_t row = 0; row < SYMBOLOGIES.size(); ++row) {
+        if (static_cast<std::size_t>(SYMBOLOGIES[row].symbology) != row ||
+            SYMBOLOGIES[row].option.empty() != (row == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
+
+static_assert(detail::rows_in_order(),
+              "the rows follow Symbology, and only the first, the ZIP code, has no option word");
+
+}  // namespace torvelin

@@ -1,0 +1,33 @@
+// Why a text was refused, in plain words: for standard error and for the page alike. Each
+// reason is one UTF-8 text with no line end, starting in lower case. Each bar code words its
+// own rules (postnet/reason.hpp, imb/reason.hpp) with the helpers here, which every bar code
+// shares.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "text.hpp"
+
+namespace torvelin {
+
+// Long enough for the longest reason with the largest counts a size_t can hold.
+using Reason = Text<192>;
+
+// "1 digit", "2 digits".
+void append_count(Reason& reason, std::size_t count, std::string_view one, std::string_view many);
+
+// A character in UTF-8.
+void append_utf8(Reason& reason, char32_t character);
+
+// A character as a reason names it: "a blank", "the letter a", "an en dash (–)", "a fullwidth
+// digit (５), not the digit 5", the control character U+0001, or the character in quotes.
+void append_name(Reason& reason, char32_t character);
+
+// "; this one is " and the character's name.
+void append_this_one(Reason& reason, char32_t character);
+
+// "character 6".
+void append_character_number(Reason& reason, std::size_t position);
+
+}  // namespace torvelin
