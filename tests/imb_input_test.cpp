@@ -2,11 +2,15 @@
 // the human-readable form, and each field checked on its own.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "command.hpp"
+#include "imb/imb.hpp"
 #include "imb/input.hpp"
+#include "record.hpp"
 #include "support/capture.hpp"
 #include "support/case_names.hpp"
 
@@ -369,6 +373,70 @@ TEST(SerialWidth, FollowsTheMailerIdsFirstDigit)
     EXPECT_EQ(serial_width("899999"), 9U);
     EXPECT_EQ(serial_width("900000000"), 6U);
     EXPECT_EQ(serial_width(""), 0U);
+}
+
+// The record's fields of accepted data, as the page's form shows them: the routing code in its
+// typed form, whichever way the data was written (B-3200's example, and each routing length).
+TEST(Record, HoldsTheFieldsAsTheFormShowsThem)
+{
+    struct Row {
+        std::string tail;
+        std::array<std::string, FIELDS> fields;
+    };
+    for (const Row& row : {
+             Row{"--imb " + TRACKING, {"01", "234", "567094", "987654321", ""}},
+             Row{"--imb " + TRACKING + " 01234", {"01", "234", "567094", "987654321", "01234"}},
+             Row{"--imb " + TRACKING + "-012345678",
+                 {"01", "234", "567094", "987654321", "01234-5678"}},
+             Row{"--imb 01 234 567094 987654321 01234 5678 91",
+                 {"01", "234", "567094", "987654321", "01234-5678 91"}},
+             Row{"--imb 01234912345678876543", {"01", "234", "912345678", "876543", ""}},
+         }) {
+        test::set_command_tail(row.tail);
+        const Record record = read_command();
+        ASSERT_TRUE(record.accepted) << row.tail;
+        for (std::size_t index = 0; index < FIELDS; ++index) {
+            EXPECT_EQ(record.imb.fields[index].view(), row.fields[index]) << row.tail;
+        }
+    }
+}
+
+// The page's five fields: each checked on its own with its reason, the serial number's width
+// from the mailer ID, and accepted fields give the record that the same data gives.
+TEST(Record, ChecksThePagesFieldsEachOnItsOwn)
+{
+    const auto fields_of = [](std::array<std::string_view, FIELDS> texts) {
+        std::array<FieldText, FIELDS> fields;
+        for (std::size_t index = 0; index < FIELDS; ++index) {
+            fields[index].append(texts[index]);
+        }
+        Record record;
+        examine_fields(fields, record);
+        return record;
+    };
+    const Record accepted = fields_of({"01", "234", "567094", "987654321", "01234-5678 91"});
+    const std::string tail = "--imb " + TRACKING + " 01234567891";
+    test::set_command_tail(tail);
+    const Record data = read_command();
+    EXPECT_TRUE(accepted.accepted);
+    EXPECT_EQ(accepted.font_string.view(), data.font_string.view());
+    EXPECT_EQ(accepted.readable.view(), data.readable.view());
+    EXPECT_EQ(accepted.imb.serial_width, 9U);
+
+    const Record refused = fields_of({"05", "234", "912345678", "1234", "1234"});
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_TRUE(refused.font_string.view().empty());
+    EXPECT_EQ(refused.refusal, "barcode_id_second_digit");
+    EXPECT_EQ(refused.imb.serial_width, 6U);
+    EXPECT_EQ(refused.imb.field_reasons[0].view(),
+              "the barcode identifier's second digit must be 0 to 4; this one is 5");
+    EXPECT_TRUE(refused.imb.field_reasons[1].view().empty());
+    EXPECT_TRUE(refused.imb.field_reasons[2].view().empty());
+    EXPECT_EQ(refused.imb.field_reasons[3].view(),
+              "the serial number has 6 digits with a 9-digit mailer ID; this one has 4");
+    EXPECT_EQ(refused.imb.field_reasons[4].view(),
+              "the routing code must be empty or a ZIP code: 4 digits: a ZIP code that lost its "
+              "leading zero? Try 01234");
 }
 
 }  // namespace

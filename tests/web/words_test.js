@@ -1,5 +1,6 @@
 "use strict";
-// The page's words and small texts, in Node: counts, CSV fields, pasted lines, routing codes.
+// The page's words and small texts, in Node: counts, the formula guard, pasted lines, what a
+// print holds.
 const assert = require("node:assert/strict");
 const path = require("node:path");
 const words = require(path.resolve(process.argv[2], "words.js"));
@@ -13,10 +14,6 @@ const cases = [
   ["999 ungrouped", words.countOf(999, "row", "rows"), "999 rows"],
   ["a sentence", words.sentence("no ZIP code"), "No ZIP code"],
   ["a question mark stays", words.sentence("? asks for the usage screen"), "? asks for the usage screen"],
-  ["a plain CSV field", words.csvField("12345"), "12345"],
-  ["a comma quoted", words.csvField("ab,cd"), '"ab,cd"'],
-  ["quotes doubled", words.csvField('say "hi"'), '"say ""hi"""'],
-  ["a line end quoted", words.csvField("a\r\nb"), '"a\r\nb"'],
   ["blanks, tabs, quotes trimmed", words.trimLine(' \t"12345-6789"\t '), "12345-6789"],
   ["inner blank kept", words.trimLine("  12345-6789 00  "), "12345-6789 00"],
   ["envelopes all coded", words.piecesNote("envelope", 3, 0, 1), "3 envelopes; every one with its bar code."],
@@ -35,10 +32,6 @@ const cases = [
   ["a leading CR guarded", words.guardFormula("\r=1"), "'\r=1"],
   ["a sign inside is no formula", words.guardFormula("1=1"), "1=1"],
   ["empty stays empty", words.guardFormula(""), ""],
-  ["no routing", words.typedRouting([]), ""],
-  ["ZIP", words.typedRouting(["01234"]), "01234"],
-  ["ZIP+4", words.typedRouting(["01234", "5678"]), "01234-5678"],
-  ["delivery point", words.typedRouting(["01234", "5678", "91"]), "01234-5678 91"],
 ];
 for (const [what, got, expected] of cases) {
   assert.equal(got, expected, what);

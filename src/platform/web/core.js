@@ -11,7 +11,8 @@ const decoder = new TextDecoder("utf-8");
 const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2 };
 const IMB_FIELD_NAMES = ["barcodeId", "serviceType", "mailerId", "serial", "routing"];
 
-// An instance of the compiled module: { exports, memory }.
+// An instance of the compiled module: { exports, memory, input }, `input` the address where it
+// reads the texts of a run.
 async function startCore(module) {
   let memory = null;
   const instance = await WebAssembly.instantiate(module, {
@@ -22,17 +23,17 @@ async function startCore(module) {
     },
   });
   memory = instance.exports.memory;
-  return { exports: instance.exports, memory };
+  return { exports: instance.exports, memory, input: instance.exports.input() };
 }
 
 // Puts the texts where the module reads them: each its number of Unicode characters, then the
 // characters, 32 bits each; the memory grows where they need more room.
-function give({ exports, memory }, texts) {
+function give({ memory, input }, texts) {
   let words = 0;
   for (const text of texts) {
     words += 1 + text.length;
   }
-  const base = exports.input();
+  const base = input;
   const needed = base + 4 * words;
   if (memory.buffer.byteLength < needed) {
     memory.grow(Math.ceil((needed - memory.buffer.byteLength) / 65536));
@@ -114,8 +115,9 @@ function examine(loaded, input, given = GIVEN.commandTail) {
 
 // The same, reading back only what a batch asks of each row: { imb, fontString, reason }, the
 // reason "" where the text was accepted.
-function examineBrief({ exports, memory }, input, given = GIVEN.commandTail) {
-  give({ exports, memory }, textsOf(given, input));
+function examineBrief(loaded, input, given = GIVEN.commandTail) {
+  give(loaded, textsOf(given, input));
+  const { memory, exports } = loaded;
   const words = new Uint32Array(memory.buffer, exports.run(given, 0), RECORD.words);
   return {
     imb: words[RECORD.symbology] === 1,

@@ -13,11 +13,6 @@ function countOf(count, one, many) {
   return `${digits} ${count === 1 ? one : many}`;
 }
 
-// A CSV field, quoted where it must be (RFC 4180).
-function csvField(value) {
-  return /[",\r\n]/.test(value) ? `"${value.replace(/"/g, '""')}"` : value;
-}
-
 // A cell of pasted text as the CSV file holds it: one that a spreadsheet would take for a
 // formula (it begins with =, +, -, @, a tab or a carriage return) gets a leading apostrophe, as
 // OWASP's guidance on CSV injection gives, so that opening the file runs nothing.
@@ -39,15 +34,6 @@ function linesOf(text) {
   return lines;
 }
 
-// The typed form of a routing code's digits, as the IMb field takes it: 12345, 12345-6789 or
-// 12345-6789 00, from the human-readable fields of the core.
-function typedRouting(parts) {
-  if (parts.length === 0) {
-    return "";
-  }
-  return parts[0] + (parts.length > 1 ? `-${parts[1]}` : "") + (parts.length > 2 ? ` ${parts[2]}` : "");
-}
-
 // What a print of the batch holds, said before it prints: "3 envelopes; every one with its bar
 // code.", "21 labels on 2 sheets; 1 piece goes without a bar code: its row was refused."
 function piecesNote(kind, count, uncoded, perSheet) {
@@ -62,6 +48,6 @@ function piecesNote(kind, count, uncoded, perSheet) {
 
 if (typeof module !== "undefined") {
   module.exports = {
-    sentence, countOf, csvField, guardFormula, trimLine, linesOf, typedRouting, piecesNote,
+    sentence, countOf, guardFormula, trimLine, linesOf, piecesNote,
   };
 }
