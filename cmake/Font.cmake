@@ -20,32 +20,36 @@ if(NOT TORVELIN_FONT_PYTHON)
     return()
 endif()
 
-# Each family's file name, and each style's ending before .ttf (none for Regular).
-foreach(family IN ITEMS postnet imb)
-    if(family STREQUAL "postnet")
-        set(file_stem TorvelinPOSTNET)
-    else()
-        set(file_stem TorvelinIMb)
+# The faces that the font build makes, as it lists them: a line a face, its family, style and
+# file name.
+set(torvelin_font_source ${PROJECT_SOURCE_DIR}/font/build_font.py)
+set(torvelin_bar_patterns ${PROJECT_SOURCE_DIR}/src/postnet/bar_patterns.hpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${torvelin_font_source}
+    ${torvelin_bar_patterns})
+execute_process(COMMAND ${TORVELIN_FONT_PYTHON} ${torvelin_font_source} --list
+    OUTPUT_VARIABLE torvelin_faces RESULT_VARIABLE torvelin_listed)
+if(NOT torvelin_listed EQUAL 0)
+    message(FATAL_ERROR "font/build_font.py --list failed")
+endif()
+string(REPLACE "\n" ";" torvelin_faces "${torvelin_faces}")
+foreach(face IN LISTS torvelin_faces)
+    if(face STREQUAL "")
+        continue()
     endif()
-    foreach(style IN ITEMS regular bold italic bold-italic)
-        set(ending "")
-        if(style STREQUAL "bold")
-            set(ending -Bold)
-        elseif(style STREQUAL "italic")
-            set(ending -Italic)
-        elseif(style STREQUAL "bold-italic")
-            set(ending -BoldItalic)
-        endif()
-        set(file ${PROJECT_BINARY_DIR}/${file_stem}${ending}.ttf)
-        add_custom_command(OUTPUT ${file}
-            COMMAND ${TORVELIN_FONT_PYTHON} ${PROJECT_SOURCE_DIR}/font/build_font.py
-                --family ${family} --style ${style}
-                --version ${PROJECT_VERSION} --changelog ${PROJECT_SOURCE_DIR}/debian/changelog
-                --output ${file}
-            DEPENDS ${PROJECT_SOURCE_DIR}/font/build_font.py ${PROJECT_SOURCE_DIR}/debian/changelog
-            COMMENT "Building the font ${file_stem}${ending}.ttf")
-        list(APPEND TORVELIN_FONT_FILES ${file})
-    endforeach()
+    separate_arguments(face UNIX_COMMAND "${face}")
+    list(GET face 0 family)
+    list(GET face 1 style)
+    list(GET face 2 name)
+    set(file ${PROJECT_BINARY_DIR}/${name})
+    add_custom_command(OUTPUT ${file}
+        COMMAND ${TORVELIN_FONT_PYTHON} ${torvelin_font_source}
+            --family ${family} --style ${style}
+            --version ${PROJECT_VERSION} --changelog ${PROJECT_SOURCE_DIR}/debian/changelog
+            --output ${file}
+        DEPENDS ${torvelin_font_source} ${torvelin_bar_patterns}
+            ${PROJECT_SOURCE_DIR}/debian/changelog
+        COMMENT "Building the font ${name}")
+    list(APPEND TORVELIN_FONT_FILES ${file})
 endforeach()
 set(TORVELIN_FONT_FILE ${PROJECT_BINARY_DIR}/TorvelinPOSTNET.ttf)
 set(TORVELIN_IMB_FONT_FILE ${PROJECT_BINARY_DIR}/TorvelinIMb.ttf)

@@ -10,6 +10,7 @@ the bars, which would put them out of their postal ranges.
 
 usage: build_font.py --family postnet|imb --style regular|bold|italic|bold-italic
                      --version X.Y.Z --changelog debian/changelog --output FONT.ttf
+       build_font.py --list   (what it makes: a line a face: family, style, file name)
 
 Every time in the font comes from SOURCE_DATE_EPOCH or, where that is unset, from the date of
 the top entry of the changelog, as dpkg takes it: one commit gives the same bytes.
@@ -57,11 +58,24 @@ SMALLEST_POINTS = 11.0
 # the same within a glyph and across glyphs: 336 units, 0.025 in (0.012 to 0.040).
 BAR_LEFT = (PITCH - BAR_WIDTH) // 2
 
-# The POSTNET digit code: a digit's five bars, 1 tall and 0 short, weights 7 4 2 1 0.
-DIGIT_BARS = {
-    "0": "11000", "1": "00011", "2": "00101", "3": "00110", "4": "01001",
-    "5": "01010", "6": "01100", "7": "10001", "8": "10010", "9": "10100",
-}
+# The POSTNET digit code: a digit's five bars, 1 tall and 0 short, weights 7 4 2 1 0. The table
+# is the program's own, BAR_PATTERNS in src/postnet/bar_patterns.hpp, read from there so that it
+# is written once.
+BAR_PATTERNS_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src",
+                                   "postnet", "bar_patterns.hpp")
+
+
+def digit_bars(source=BAR_PATTERNS_SOURCE):
+    with open(source, encoding="utf-8") as file:
+        text = file.read()
+    table = re.search(r"BAR_PATTERNS\{([^}]*)\}", text)
+    patterns = re.findall(r'"([01]{5})"', table.group(1)) if table else []
+    if len(patterns) != 10:
+        raise SystemExit(f"build_font.py: no table of ten digit patterns in {source}")
+    return {str(digit): pattern for digit, pattern in enumerate(patterns)}
+
+
+DIGIT_BARS = digit_bars()
 DIGIT_NAMES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
 # The four faces: their style name, the PostScript and file name's ending, OS/2 weight class,
@@ -256,7 +270,19 @@ def build(family_key, style_key, version, epoch, output):
     builder.save(output)
 
 
+def file_name(family_key, style_key):
+    """A face's file name: the family's PostScript name, then its style's but for Regular."""
+    postscript_style = STYLES[style_key][1]
+    ending = "" if style_key == "regular" else f"-{postscript_style}"
+    return f"{FAMILIES[family_key][1]}{ending}.ttf"
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        for family_key in FAMILIES:
+            for style_key in STYLES:
+                print(family_key, style_key, file_name(family_key, style_key))
+        return
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--family", required=True, choices=sorted(FAMILIES))
     parser.add_argument("--style", required=True, choices=list(STYLES))
