@@ -26,6 +26,16 @@ async function startCore(module) {
   return { exports: instance.exports, memory, input: instance.exports.input() };
 }
 
+// The module's memory as 32-bit words, made again only when the memory has grown: a batch asks
+// for it twice a row.
+let words32 = null;
+function wordsOf(memory) {
+  if (words32 === null || words32.buffer !== memory.buffer) {
+    words32 = new Uint32Array(memory.buffer);
+  }
+  return words32;
+}
+
 // Puts the texts where the module reads them: each its number of Unicode characters, then the
 // characters, 32 bits each; the memory grows where they need more room.
 function give({ memory, input }, texts) {
@@ -38,8 +48,8 @@ function give({ memory, input }, texts) {
   if (memory.buffer.byteLength < needed) {
     memory.grow(Math.ceil((needed - memory.buffer.byteLength) / 65536));
   }
-  const cells = new Uint32Array(memory.buffer, base, words);
-  let at = 0;
+  const cells = wordsOf(memory);
+  let at = base / 4;
   for (const text of texts) {
     const countAt = at;
     at += 1;
@@ -80,7 +90,7 @@ const RECORD = {
 // The record of the run: { imb, accepted, fontString, readable, refusal, reason, position,
 // bars, tracking, routing, serialWidth, fields, fieldReasons }, the last two by field name.
 function recordOf(memory, address) {
-  const words = new Uint32Array(memory.buffer, address, RECORD.words);
+  const words = new Uint32Array(memory.buffer, address, RECORD.words).slice();
   const text = (at) => textAt(memory, words[at], words[at + 1]);
   const byField = (first) => Object.fromEntries(
     IMB_FIELD_NAMES.map((name, index) => [name, text(first + 2 * index)]));
@@ -118,11 +128,12 @@ function examine(loaded, input, given = GIVEN.commandTail) {
 function examineBrief(loaded, input, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
   const { memory, exports } = loaded;
-  const words = new Uint32Array(memory.buffer, exports.run(given, 0), RECORD.words);
+  const at = exports.run(given, 0) / 4;
+  const words = wordsOf(memory);
   return {
-    imb: words[RECORD.symbology] === 1,
-    fontString: textAt(memory, words[RECORD.fontString], words[RECORD.fontString + 1]),
-    reason: textAt(memory, words[RECORD.reason], words[RECORD.reason + 1]),
+    imb: words[at + RECORD.symbology] === 1,
+    fontString: textAt(memory, words[at + RECORD.fontString], words[at + RECORD.fontString + 1]),
+    reason: textAt(memory, words[at + RECORD.reason], words[at + RECORD.reason + 1]),
   };
 }
 
