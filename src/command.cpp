@@ -54,6 +54,12 @@ bool TailReader::next(platform::TailCharacter& next)
 Record read_command()
 {
     Record record;
+    read_command(record);
+    return record;
+}
+
+void read_command(Record& record)
+{
     TailReader reader;
 #if !TORVELIN_SMALL
     // The characters read while they may still be an option word: a ZIP code's text keeps them.
@@ -98,7 +104,6 @@ Record read_command()
 #else
     postnet::read_zip_code(reader, record);
 #endif
-    return record;
 }
 
 }  // namespace torvelin

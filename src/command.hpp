@@ -25,4 +25,8 @@ private:
 // ZIP code's text. The small MS-DOS build knows the ZIP code alone.
 [[nodiscard]] Record read_command();
 
+// The same into a fresh record (as default-constructed), for a caller that keeps its record
+// in place.
+void read_command(Record& record);
+
 }  // namespace torvelin

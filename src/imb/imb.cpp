@@ -76,10 +76,13 @@ void examine_fields(const std::array<FieldText, FIELDS>& texts, Record& record)
     for (std::size_t index = 0; index < FIELDS; ++index) {
         const auto field = static_cast<Field>(index);
         const FieldCheck check = check_field(field, texts[index].view(), mailer_id_length);
-        found.field_reasons[index] = field_reason(check);
-        if (!check && accepted) {
-            refuse(record, field_refusal_name(check.refusal), check.position,
-                   found.field_reasons[index]);
+        if (!check) {
+            // An accepted field's reason stays empty.
+            found.field_reasons[index] = field_reason(check);
+            if (accepted) {
+                refuse(record, field_refusal_name(check.refusal), check.position,
+                       found.field_reasons[index]);
+            }
         }
         accepted = accepted && static_cast<bool>(check);
         if (accepted) {

@@ -84,7 +84,7 @@ void examine(Given given)
         break;
     }
     start_text();
-    record = torvelin::read_command();
+    torvelin::read_command(record);
 }
 
 // The record as the page reads it: 32-bit words, each text as its address and its size.

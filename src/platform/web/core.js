@@ -36,25 +36,27 @@ function wordsOf(memory) {
   return words32;
 }
 
-// Puts the texts where the module reads them: each its number of Unicode characters, then the
-// characters, 32 bits each; the memory grows where they need more room.
+// Puts the texts (one text, or an array of them) where the module reads them: each its number
+// of Unicode characters, then the characters, 32 bits each; the memory grows where they need
+// more room.
 function give({ memory, input }, texts) {
+  const all = typeof texts === "string" ? null : texts;
   let words = 0;
-  for (const text of texts) {
-    words += 1 + text.length;
+  for (let index = 0; index < (all === null ? 1 : all.length); index += 1) {
+    words += 1 + (all === null ? texts : all[index]).length;
   }
-  const base = input;
-  const needed = base + 4 * words;
+  const needed = input + 4 * words;
   if (memory.buffer.byteLength < needed) {
     memory.grow(Math.ceil((needed - memory.buffer.byteLength) / 65536));
   }
   const cells = wordsOf(memory);
-  let at = base / 4;
-  for (const text of texts) {
+  let at = input / 4;
+  for (let text = 0; text < (all === null ? 1 : all.length); text += 1) {
+    const characters = all === null ? texts : all[text];
     const countAt = at;
     at += 1;
-    for (let index = 0; index < text.length; index += 1) {
-      const character = text.codePointAt(index);
+    for (let index = 0; index < characters.length; index += 1) {
+      const character = characters.codePointAt(index);
       cells[at] = character;
       at += 1;
       index += character > 0xffff ? 1 : 0;
@@ -63,19 +65,19 @@ function give({ memory, input }, texts) {
   }
 }
 
-// The module's UTF-8 text at `pointer`: short ASCII text (a font string, most reasons) read
-// byte by byte, which is many times quicker than a decoder for a batch's million rows.
+// The module's UTF-8 text at `pointer`: short ASCII text (a font string, most reasons) made from
+// its bytes in one step, which is many times quicker than a decoder for a batch's million rows
+// and gives a flat string, not one joined a character at a time, which a batch that keeps a
+// million of them would hold as many small pieces each.
 function textAt(memory, pointer, size) {
   const bytes = new Uint8Array(memory.buffer, pointer, size);
   if (size <= 128) {
-    let text = "";
     for (let index = 0; index < size; index += 1) {
       if (bytes[index] >= 0x80) {
         return decoder.decode(bytes);
       }
-      text += String.fromCharCode(bytes[index]);
     }
-    return text;
+    return String.fromCharCode.apply(null, bytes);
   }
   return decoder.decode(bytes);
 }
@@ -111,9 +113,10 @@ function recordOf(memory, address) {
   };
 }
 
-// The texts a run is handed, for what it is given.
+// The texts a run is handed, for what it is given: the fields by name, in the module's order.
 function textsOf(given, input) {
-  return given === GIVEN.imbFields ? IMB_FIELD_NAMES.map((name) => input[name]) : [input];
+  return given === GIVEN.imbFields && !Array.isArray(input)
+    ? IMB_FIELD_NAMES.map((name) => input[name]) : input;
 }
 
 // One run, with no screen: what the program finds in a text (a command line's tail), in the
@@ -124,7 +127,8 @@ function examine(loaded, input, given = GIVEN.commandTail) {
 }
 
 // The same, reading back only what a batch asks of each row: { imb, fontString, reason }, the
-// reason "" where the text was accepted.
+// reason "" where the text was accepted. The fields may come as an array, in the order of
+// IMB_FIELD_NAMES, which a batch fills anew for each row.
 function examineBrief(loaded, input, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
   const { memory, exports } = loaded;
@@ -147,5 +151,5 @@ function runScreen(loaded, input, columns, given = GIVEN.commandTail) {
 }
 
 if (typeof module !== "undefined") {
-  module.exports = { startCore, examine, examineBrief, runScreen, GIVEN };
+  module.exports = { startCore, examine, examineBrief, runScreen, GIVEN, IMB_FIELD_NAMES };
 }

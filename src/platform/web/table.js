@@ -211,6 +211,10 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   let accepted = 0;
   let serial = numbering ? numbering.start : 0;
   const last = mode === "imb" ? 10 ** numbering.width : 0;
+  // The fields of each row's run: the numbering's three, then the row's serial and routing code.
+  const fields = mode === "imb" ? IMB_FIELD_NAMES.map((name) => numbering.fields[name] || "") : [];
+  const SERIAL = IMB_FIELD_NAMES.indexOf("serial");
+  const ROUTING = IMB_FIELD_NAMES.indexOf("routing");
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
     const cell = cellOf(row);
@@ -221,8 +225,9 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
       reasons[index] = empty;
     } else if (mode === "imb") {
       const serialText = padSerial(serial < last ? serial : 0, numbering.width);
-      const found = examineBrief(core, { ...numbering.fields, serial: serialText, routing: cell },
-        GIVEN.imbFields);
+      fields[SERIAL] = serialText;
+      fields[ROUTING] = cell;
+      const found = examineBrief(core, fields, GIVEN.imbFields);
       reasons[index] = found.reason;
       if (found.reason === "") {
         string = found.fontString;
