@@ -93,17 +93,16 @@ struct Span {
     std::uint32_t size;
 };
 
-template <std::size_t Capacity>
-Span span_of(const torvelin::Text<Capacity>& text)
-{
-    return {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.view().data())),
-            static_cast<std::uint32_t>(text.size())};
-}
-
 Span span_of(std::string_view text)
 {
     return {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.data())),
             static_cast<std::uint32_t>(text.size())};
+}
+
+template <std::size_t Capacity>
+Span span_of(const torvelin::Text<Capacity>& text)
+{
+    return span_of(text.view());
 }
 
 struct PageRecord {
