@@ -434,12 +434,39 @@ def check_print_sheets(browser, options, page):
         note = print_batch(browser, "avery-5161", "{zip}")
         if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused.":
             page.fail(f"with a refused row the page says {note!r}")
+
+        # A new layout is one row of the table: a throwaway one, 2 by 2 cards of 3 by 2 inches on
+        # a 6 by 4 inch page, shows in the choice and prints at its own size.
+        browser.execute_script(
+            "PRINT_LAYOUTS.push({ id: 'test-cards', label: 'Test cards, 4 a page', kind: 'label',"
+            " page: { width: 6, height: 4 }, across: 2, down: 2, piece: { width: 3, height: 2 },"
+            " first: { left: 0, top: 0 }, gap: 0, address: null, returnAddress: false,"
+            " mostLines: 4 }); showLayoutChoices();")
+        offered = browser.execute_script(
+            "return [...document.getElementById('print-layout').options].map(o => o.value);")
+        if offered != ["envelope-10", "avery-5161", "test-cards"]:
+            page.fail(f"with a row added the page offers {offered}")
+        note = print_batch(browser, "test-cards", "{zip}")
+        if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused.":
+            page.fail(f"on the added layout the page says {note!r}")
+        cards = pathlib.Path(work) / "cards"
+        cards.mkdir()
+        images, sizes, texts = printed_pages(browser, cards)
+        if sizes != [(432, 288)]:
+            page.fail(f"the added layout's pages are {sizes} points, not one of 6 by 4 inches")
+        else:
+            digits = code_in(images[0].crop((0, 0, 3 * DPI, 2 * DPI)), page, "card 1",
+                             read_postnet(page, "card 1"))
+            if digits is None or digits[:-1] != "12345":
+                page.fail(f"card 1: the code reads {digits}, not 12345")
+            if "1234" not in texts[0]:
+                page.fail("card 2: the print lacks its refused row's 1234")
     # The return address is remembered for the next visit.
     browser.get(page.page_url(options))
     if value(browser, "return-address") != "Torvelin Mail Room\n9 Sender Way\nAnytown, NY 10001":
         page.fail(f"the return address was not remembered: {value(browser, 'return-address')!r}")
     print(f"prints: 3 IMb envelopes and {read} POSTNET labels on 2 sheets, every code read back "
-          "at 600 dpi within its piece and its clear space")
+          "at 600 dpi within its piece and its clear space; an added layout at its own size")
 
 
 def check_batch_calc(browser, options, page):

@@ -9,14 +9,52 @@ const returnAddress = element("return-address");
 const printBatchNote = element("print-batch-note");
 const RETURN_ADDRESS_KEY = "torvelin.return-address";
 
-// Avery 5161: Letter, 2 labels across and 10 down, each 4 by 1 inch; 0.5 inch above the first
-// row and below the last, 5/32 inch at the left and right, and 3/16 inch between the columns.
-// From the dimensions of Avery's template for 5161 as collected in "CSV file containing
-// dimensions information for various Avery label sheets" (gist.github.com/armadsen/5084458:
-// 5161 | 8.5 | 11 | 0.5 | 0.5 | 0.156 | 0.156 | 10 | 2 | 0.188 | 0), which add up to the
-// sheet exactly: 5/32 + 4 + 3/16 + 4 + 5/32 = 8.5 and 0.5 + 10 + 0.5 = 11.
-const LABELS = { across: 2, down: 10, left: 5 / 32, top: 0.5, width: 4, height: 1, gap: 3 / 16 };
-const MOST_LINES = { "envelope-10": 5, "avery-5161": 4 };
+// The print layouts, a row each: what the page offers (`id`, its `label`), what a piece is called
+// in the note before a print (`kind`), the page, the grid of pieces on it (`across` by `down`,
+// each `piece` big, the first at `first`, `gap` between columns), where the address block goes
+// in a piece (`address`; where there is none, the piece's own padding places it), whether the
+// return address goes in the top left corner, and the most address lines. Sizes in inches. The
+// sheets, their @page sizes, the choice and the note are all made from these rows: a new layout
+// is a new row.
+const PRINT_LAYOUTS = [
+  // A #10 envelope, one a page: the delivery address left of the middle, its bottom well above
+  // the 5/8 inch at the foot.
+  { id: "envelope-10", label: "#10 envelopes (9.5 by 4.125 inches), one a page", kind: "envelope",
+    page: { width: 9.5, height: 4.125 }, across: 1, down: 1, piece: { width: 9.5, height: 4.125 },
+    first: { left: 0, top: 0 }, gap: 0, address: { left: 3.6, top: 1.7, width: 5.5 },
+    returnAddress: true, mostLines: 5 },
+  // Avery 5161: Letter, 2 labels across and 10 down, each 4 by 1 inch; 0.5 inch above the first
+  // row and below the last, 5/32 inch at the left and right, and 3/16 inch between the columns.
+  // From the dimensions of Avery's template for 5161 as collected in "CSV file containing
+  // dimensions information for various Avery label sheets" (gist.github.com/armadsen/5084458:
+  // 5161 | 8.5 | 11 | 0.5 | 0.5 | 0.156 | 0.156 | 10 | 2 | 0.188 | 0), which add up to the
+  // sheet exactly: 5/32 + 4 + 3/16 + 4 + 5/32 = 8.5 and 0.5 + 10 + 0.5 = 11.
+  { id: "avery-5161", label: "Avery 5161 labels (4 by 1 inch, 20 a Letter sheet)", kind: "label",
+    page: { width: 8.5, height: 11 }, across: 2, down: 10, piece: { width: 4, height: 1 },
+    first: { left: 5 / 32, top: 0.5 }, gap: 3 / 16, address: null, returnAddress: false,
+    mostLines: 4 },
+];
+
+// The page's name for a layout's sheets in print: its own @page, at the layout's page size.
+const pageNameOf = (layout) => `layout-${layout.id}`;
+
+// The choice of layouts and their @page sizes, from the table: the page calls it once, and again
+// after a row is added.
+function showLayoutChoices() {
+  const chosen = printLayout.value;
+  printLayout.replaceChildren(...PRINT_LAYOUTS.map((layout) => new Option(layout.label, layout.id)));
+  printLayout.value = PRINT_LAYOUTS.some((layout) => layout.id === chosen) ? chosen
+    : PRINT_LAYOUTS[0].id;
+  const style = document.styleSheets[0];
+  for (const layout of PRINT_LAYOUTS) {
+    const rule = `@page ${pageNameOf(layout)} { size: ${layout.page.width}in ` +
+      `${layout.page.height}in; margin: 0; }`;
+    if (![...style.cssRules].some((existing) => existing.cssText.startsWith(`@page ${pageNameOf(layout)} `))) {
+      style.insertRule(rule, style.cssRules.length);
+    }
+  }
+}
+showLayoutChoices();
 
 returnAddress.value = pageStorage.getItem(RETURN_ADDRESS_KEY) || "";
 returnAddress.addEventListener("change", () => {
@@ -45,37 +83,47 @@ function addressBlock(piece, mode) {
   return block;
 }
 
-function envelopes(pieces, mode) {
-  const from = returnAddress.value.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
-  return pieces.map((piece) => {
-    const envelope = document.createElement("section");
-    envelope.className = "envelope";
-    if (from.length > 0) {
-      const corner = document.createElement("div");
-      corner.className = "return-block";
-      corner.append(...from.slice(0, 5).map((text) => lineElement("piece-line", text)));
-      envelope.appendChild(corner);
-    }
-    envelope.appendChild(addressBlock(piece, mode));
-    return envelope;
-  });
+// A piece placed at its place on its sheet, with the return address where the layout has one
+// and its address block.
+function pieceElement(piece, layout, mode, from, place) {
+  const element = document.createElement("div");
+  element.className = `piece ${layout.kind}`;
+  const column = place % layout.across;
+  const row = Math.floor(place / layout.across);
+  element.style.left = `${layout.first.left + column * (layout.piece.width + layout.gap)}in`;
+  element.style.top = `${layout.first.top + row * layout.piece.height}in`;
+  element.style.width = `${layout.piece.width}in`;
+  element.style.height = `${layout.piece.height}in`;
+  if (layout.returnAddress && from.length > 0) {
+    const corner = document.createElement("div");
+    corner.className = "return-block";
+    corner.append(...from.slice(0, 5).map((text) => lineElement("piece-line", text)));
+    element.appendChild(corner);
+  }
+  const block = addressBlock(piece, mode);
+  if (layout.address !== null) {
+    block.classList.add("placed");
+    block.style.left = `${layout.address.left}in`;
+    block.style.top = `${layout.address.top}in`;
+    block.style.width = `${layout.address.width}in`;
+  }
+  element.appendChild(block);
+  return element;
 }
 
-function labelSheets(pieces, mode) {
-  const perSheet = LABELS.across * LABELS.down;
+// The sheets of a layout: each page its own, at the layout's size, with its pieces in the grid.
+function sheetsOf(pieces, layout, mode) {
+  const from = returnAddress.value.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
+  const perSheet = layout.across * layout.down;
   const pages = [];
   for (let first = 0; first < pieces.length; first += perSheet) {
     const page = document.createElement("section");
-    page.className = "label-sheet";
-    pieces.slice(first, first + perSheet).forEach((piece, index) => {
-      const label = document.createElement("div");
-      label.className = "label";
-      const column = index % LABELS.across;
-      const row = Math.floor(index / LABELS.across);
-      label.style.left = `${LABELS.left + column * (LABELS.width + LABELS.gap)}in`;
-      label.style.top = `${LABELS.top + row * LABELS.height}in`;
-      label.appendChild(addressBlock(piece, mode));
-      page.appendChild(label);
+    page.className = `sheet ${layout.kind}-sheet`;
+    page.style.width = `${layout.page.width}in`;
+    page.style.height = `${layout.page.height}in`;
+    page.style.setProperty("page", pageNameOf(layout));
+    pieces.slice(first, first + perSheet).forEach((piece, place) => {
+      page.appendChild(pieceElement(piece, layout, mode, from, place));
     });
     pages.push(page);
   }
@@ -83,9 +131,8 @@ function labelSheets(pieces, mode) {
 }
 
 async function printBatch() {
-  const layout = printLayout.value;
-  const most = MOST_LINES[layout];
-  const answer = await ask({ type: "pieces", template: addressLines.value, most });
+  const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
+  const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines });
   const pieces = answer.pieces || [];
   if (pieces.length === 0) {
     printBatchNote.textContent =
@@ -93,12 +140,10 @@ async function printBatch() {
     return;
   }
   const uncoded = pieces.filter((piece) => piece.code === "").length;
-  const perSheet = layout === "envelope-10" ? 1 : LABELS.across * LABELS.down;
-  printBatchNote.textContent = piecesNote(layout === "envelope-10" ? "envelope" : "label",
-    pieces.length, uncoded, perSheet);
-  sheets.replaceChildren(...(layout === "envelope-10" ? envelopes(pieces, batchMode)
-    : labelSheets(pieces, batchMode)));
-  sheets.dataset.layout = layout;
+  printBatchNote.textContent = piecesNote(layout.kind, pieces.length, uncoded,
+    layout.across * layout.down);
+  sheets.replaceChildren(...sheetsOf(pieces, layout, batchMode));
+  sheets.dataset.layout = layout.id;
   document.body.dataset.print = "sheets";
   await document.fonts.ready;
   print();
