@@ -1,6 +1,6 @@
 // Encoder benchmark: how many Intelligent Mail barcodes the encoder makes per second on one
 // core, from the tracking code and routing code to the 65 letters. Prints a report; it does not
-// judge the figure, as the machine may be shared and noisy. Target: at least 1,000,000 a second.
+// judge the figure, as the machine may be shared and noisy. Target: at least 2,000,000 a second.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,6 @@ int main(int argc, char** argv)
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("IMb encoder: %ld encodings in %.3f s, %.0f per second on one core (checksum %u)\n",
                 count, seconds.count(), static_cast<double>(count) / seconds.count(), checksum);
-    std::printf("target: at least 1000000 per second\n");
+    std::printf("target: at least 2000000 per second\n");
     return 0;
 }
