@@ -20,12 +20,12 @@ void read_zip_code(TailReader& reader, Record& record)
     }
     found.acceptance = argument_is_acceptable(found.argument);
     record.accepted = static_cast<bool>(found.acceptance);
-#if !TORVELIN_SMALL
-    record.refusal = refusal_name(found.acceptance.refusal);
-    record.position = found.acceptance.position;
-    record.reason = zip_reason(found.argument, found.acceptance);
-#endif
     if (!record.accepted) {
+#if !TORVELIN_SMALL
+        record.refusal = refusal_name(found.acceptance.refusal);
+        record.position = found.acceptance.position;
+        record.reason = zip_reason(found.argument, found.acceptance);
+#endif
         return;
     }
     found.digits = normalise_zip(found.argument);
