@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """Writes the web page: one HTML file that holds its style (with the two Regular faces, as
-base64), its script (its parts joined in order, with the WebAssembly module as base64), and a
-download link for each font family, a zip of its faces, with a Content-Security-Policy that
+base64), its script (bundled by esbuild from the page's modules, with the WebAssembly module as
+base64), the batch's worker (bundled from its own entry, held as text for the page to start), and
+a download link for each font family, a zip of its faces, with a Content-Security-Policy that
 allows exactly that script and style.
 
-usage: web_page.py --page PAGE.html --style PAGE.css --module MODULE.wasm --output OUTPUT.html
-                   --script PART.js [--script PART.js ...] --font FONT.ttf [--font FONT.ttf ...]
-                   --shared PART.js [--shared PART.js ...] --library LIBRARY.js
-                   --library-licence COPYRIGHT
+usage: web_page.py --sources DIR --page PAGE.html --style PAGE.css --module MODULE.wasm
+                   --output OUTPUT.html --font FONT.ttf [--font FONT.ttf ...] --esbuild ESBUILD
+                   [--package NAME=DIR=COPYRIGHT ...]
+       web_page.py @ARGUMENTS [OPTION ...]
 
-The script is the --shared parts, with the library (the delimiter-separated values parser) and
-its licence in a comment before the part named table.js, then a line that marks where the
-page's own --script parts begin. The page makes the batch's worker from its own script up to
-that line.
+DIR holds the modules, page.js (the page's entry) and worker.js (the worker's). Each --package
+is a package that they import by NAME from its folder DIR, with its licence COPYRIGHT, which goes
+in a comment before each script that holds it. The arguments may come from a file, one a line,
+named after @; an option given again after it takes the later value.
 
 The first --font is the face the page draws POSTNET in, and the one named TorvelinIMb.ttf the
 one it draws the Intelligent Mail barcode in.
@@ -23,6 +24,8 @@ import hashlib
 import html
 import io
 import os
+import subprocess
+import tempfile
 import zipfile
 
 from fontTools.ttLib import TTFont
@@ -71,49 +74,59 @@ def family_links(paths):
     return "\n".join(links)
 
 
-def with_library(parts, library, licence):
-    """The texts of the shared parts, in order, with the library and its licence before the part
-    named table.js, which uses it."""
-    with open(licence, encoding="utf-8") as file:
-        notice = file.read().replace("*/", "* /")
-    with open(library, encoding="utf-8") as file:
-        code = file.read()
-    texts = []
-    for part in parts:
-        if os.path.basename(part) == "table.js":
-            texts.append(f"/* {os.path.basename(library)}, as Debian ships it:\n{notice}*/\n{code}")
-        with open(part, encoding="utf-8") as file:
-            texts.append(file.read())
-    return texts
+def bundle(esbuild, sources, packages, entry):
+    """The script that esbuild bundles from an entry module of `sources`, with `packages`
+    ({ name: folder }) imported by name. The folders are linked from one made for the build, under
+    the same names wherever the tree and the packages are, and esbuild runs there: the paths it
+    writes in its comments, and so the bytes, do not depend on where they are."""
+    with tempfile.TemporaryDirectory() as work:
+        os.symlink(os.path.abspath(sources), os.path.join(work, "web"))
+        os.mkdir(os.path.join(work, "node_modules"))
+        for name, folder in packages.items():
+            os.symlink(os.path.abspath(folder), os.path.join(work, "node_modules", name))
+        return subprocess.run(
+            [esbuild, f"web/{entry}", "--bundle", "--format=iife", "--charset=utf8",
+             "--preserve-symlinks", "--log-level=warning"],
+            cwd=work, check=True, stdout=subprocess.PIPE, encoding="utf-8").stdout
 
 
-# Where the page's own parts begin: the worker is made of the script up to here.
-PAGE_PARTS = "\n// The page's own parts, which the worker leaves out.\n"
+def with_notices(script, notices):
+    """The script with the licence of each package that it holds in a comment before it."""
+    held = [f"/* {name}, as Debian ships it:\n{notice}*/\n" for name, notice in notices.items()
+            if f"// node_modules/{name}/" in script]
+    return "".join(held) + script
 
 
 def main():
-    parser = argparse.ArgumentParser(usage=__doc__)
+    parser = argparse.ArgumentParser(usage=__doc__, fromfile_prefix_chars="@")
+    parser.add_argument("--sources", required=True)
     parser.add_argument("--page", required=True)
     parser.add_argument("--style", required=True)
     parser.add_argument("--module", required=True)
     parser.add_argument("--output", required=True)
-    parser.add_argument("--script", action="append", required=True)
     parser.add_argument("--font", action="append", required=True)
-    parser.add_argument("--shared", action="append", required=True)
-    parser.add_argument("--library", required=True)
-    parser.add_argument("--library-licence", required=True)
+    parser.add_argument("--esbuild", required=True)
+    parser.add_argument("--package", action="append", default=[])
     options = parser.parse_args()
     postnet = options.font[0]
     imb = next(font for font in options.font if os.path.basename(font) == "TorvelinIMb.ttf")
     with open(options.style, encoding="utf-8") as file:
         style_text = (file.read().replace("@FONT@", base64_of(postnet))
                       .replace("@IMB_FONT@", base64_of(imb)))
-    parts = with_library(options.shared, options.library, options.library_licence)
-    parts.append(PAGE_PARTS)
-    for script in options.script:
-        with open(script, encoding="utf-8") as file:
-            parts.append(file.read())
-    script_text = "\n".join(parts).replace("@MODULE@", base64_of(options.module))
+    packages, notices = {}, {}
+    for package in options.package:
+        name, folder, licence = package.split("=", 2)
+        packages[name] = folder
+        with open(licence, encoding="utf-8") as file:
+            notices[name] = file.read().replace("*/", "* /")
+    worker_text = with_notices(bundle(options.esbuild, options.sources, packages, "worker.js"),
+                               notices)
+    # The worker is held as the text of a script element that does not run: the HTML parser
+    # reads it to the first "</script" and reads "<!--" inside it in its own way.
+    if "</script" in worker_text.lower() or "<!--" in worker_text:
+        raise SystemExit("web_page.py: the worker's script holds </script or <!--")
+    script_text = with_notices(bundle(options.esbuild, options.sources, packages, "page.js"),
+                               notices).replace("@MODULE@", base64_of(options.module))
     with open(options.page, encoding="utf-8") as file:
         page = file.read()
     links = family_links(options.font)
@@ -121,6 +134,7 @@ def main():
             .replace("@STYLE_HASH@", csp_hash(style_text))
             .replace("@STYLE@", style_text)
             .replace("@FONT_LINKS@", links)
+            .replace("@WORKER@", worker_text)
             .replace("@SCRIPT@", script_text))
     with open(options.output, "w", encoding="utf-8", newline="\n") as file:
         file.write(page)

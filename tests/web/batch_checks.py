@@ -8,6 +8,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 
 from selenium.webdriver.common.by import By
@@ -357,6 +358,33 @@ def print_batch(browser, layout, lines, sender=None):
     return browser.find_element(By.ID, "print-batch-note").text
 
 
+# A row for the table of print layouts that only a test adds.
+TEST_CARDS = """  { id: "test-cards", label: "Test cards, 4 a page", kind: "label",
+    page: { width: 6, height: 4 }, across: 2, down: 2, piece: { width: 3, height: 2 },
+    first: { left: 0, top: 0 }, gap: 0, address: null, returnAddress: false, mostLines: 4 },
+"""
+
+
+def page_with_layout(options, work, row):
+    """The page built again, as the build writes it (from the arguments it keeps beside the
+    page), from a copy of its modules with `row` added at the end of the print layouts."""
+    built = pathlib.Path(options.page).resolve()
+    arguments = pathlib.Path(f"{built}.args").read_text(encoding="utf-8").splitlines()
+    sources = pathlib.Path(arguments[arguments.index("--sources") + 1])
+    copy = pathlib.Path(work) / "web"
+    shutil.copytree(sources, copy)
+    sheets = copy / "sheets.js"
+    text = sheets.read_text(encoding="utf-8")
+    start = text.index("export const PRINT_LAYOUTS = [")
+    end = text.index("\n];\n", start) + 1
+    sheets.write_text(text[:end] + row + text[end:], encoding="utf-8")
+    output = pathlib.Path(work) / "with-layout.html"
+    builder = pathlib.Path(__file__).resolve().parents[2] / "cmake" / "web_page.py"
+    subprocess.run([sys.executable, str(builder), f"@{built}.args", "--sources", str(copy),
+                    "--output", str(output)], check=True)
+    return output
+
+
 def check_print_sheets(browser, options, page):
     browser.get(page.page_url(options))
     stub_downloads(browser)
@@ -436,12 +464,12 @@ def check_print_sheets(browser, options, page):
             page.fail(f"with a refused row the page says {note!r}")
 
         # A new layout is one row of the table: a throwaway one, 2 by 2 cards of 3 by 2 inches on
-        # a 6 by 4 inch page, shows in the choice and prints at its own size.
-        browser.execute_script(
-            "PRINT_LAYOUTS.push({ id: 'test-cards', label: 'Test cards, 4 a page', kind: 'label',"
-            " page: { width: 6, height: 4 }, across: 2, down: 2, piece: { width: 3, height: 2 },"
-            " first: { left: 0, top: 0 }, gap: 0, address: null, returnAddress: false,"
-            " mostLines: 4 }); showLayoutChoices();")
+        # a 6 by 4 inch page, in a page built with it, shows in the choice and prints at its own
+        # size.
+        browser.get(page_with_layout(options, work, TEST_CARDS).as_uri())
+        stub_downloads(browser)
+        browser.execute_script("document.getElementById('batch').value = '12345\\n1234';")
+        run_batch(browser)
         offered = browser.execute_script(
             "return [...document.getElementById('print-layout').options].map(o => o.value);")
         if offered != ["envelope-10", "avery-5161", "test-cards"]:

@@ -313,11 +313,30 @@ def stub_clipboard(browser):
         " return Promise.resolve(); };")
 
 
+# How many character columns fit across the screen's box, at most 80, measured as a console
+# would: the width of 80 zeros in the screen's font against the box's inner width.
+COLUMNS_OF_SCREEN = """
+const screen = document.getElementById('screen');
+const probe = document.createElement('span');
+probe.textContent = '0'.repeat(80);
+probe.style.position = 'absolute';
+probe.style.visibility = 'hidden';
+probe.style.whiteSpace = 'pre';
+screen.appendChild(probe);
+const columnWidth = probe.getBoundingClientRect().width / 80;
+probe.remove();
+const style = getComputedStyle(screen);
+const inner = document.getElementById('screen-box').clientWidth - parseFloat(style.paddingLeft)
+    - parseFloat(style.paddingRight);
+return Math.max(1, Math.min(80, Math.floor((inner + 0.01) / columnWidth)));
+"""
+
+
 def width_for_columns(browser, wanted):
     """The window width at which the screen has exactly `wanted` columns."""
     for width in range(200, 1000, 2):
         set_width(browser, width)
-        columns = browser.execute_script("return columnsOfScreen();")
+        columns = browser.execute_script(COLUMNS_OF_SCREEN)
         if columns == wanted:
             return width
     return None
@@ -627,7 +646,7 @@ def check_downloads(browser, options):
         "return Array.from(document.querySelectorAll('[href], [src]'), (e) => e.getAttribute('href')"
         " || e.getAttribute('src')).filter((a) => /^(https?|ftp):/i.test(a));")
     # The embedded parser's licence and its header name their web sites, in comments only.
-    text = re.sub(r"/\* d3-dsv\.min\.js, as Debian ships it:.*?\*/", "",
+    text = re.sub(r"/\* d3-dsv, as Debian ships it:.*?\*/", "",
                   pathlib.Path(options.page).read_text(), flags=re.S)
     text = re.sub(r"^// https://d3js\.org/\S* v[0-9.]+ Copyright [^\n]*$", "", text, flags=re.M)
     if outside or "http:" in text or "https:" in text:

@@ -1,21 +1,19 @@
-"use strict";
 // The batch's table and its serial numbers, in Node, with the program's own WebAssembly module:
 // files read (csv-spectrum's conformance files among them), delimiters, encodings, headers and
 // columns found, the CSV file written back in the file's own form, IMb numbering, and the
 // serial numbers' memory.
 //
-// usage: node table_test.js SOURCES MODULE.wasm CSV-SPECTRUM D3-DSV.js
-const assert = require("node:assert/strict");
-const fs = require("node:fs");
-const path = require("node:path");
+// usage: node --import ./debian_packages.mjs table_test.mjs MODULE.wasm CSV-SPECTRUM
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 
-const [sources, modulePath, spectrum, library] = process.argv.slice(2);
-// The parser as the page embeds it, run as a script: it sets the global d3, as in the page.
-require("node:vm").runInThisContext(fs.readFileSync(library, "utf8"), { filename: library });
-const dsv = globalThis.d3;
-const table = require(path.resolve(sources, "table.js"));
-const serials = require(path.resolve(sources, "serials.js"));
-const { startCore } = require(path.resolve(sources, "core.js"));
+import * as dsv from "d3-dsv";
+import { startCore } from "../../web/core.js";
+import * as serials from "../../web/serials.js";
+import * as table from "../../web/table.js";
+
+const [modulePath, spectrum] = process.argv.slice(2);
 
 let failures = 0;
 function check(what, test) {
@@ -256,4 +254,4 @@ async function main() {
   console.log(`${names.length} csv-spectrum files and every table case as expected`);
 }
 
-main();
+await main();

@@ -1,13 +1,15 @@
-"use strict";
 // The program's screen: laid out for as many columns as fit its box (at most 80), and again
 // whenever the box's width changes, as a console's would be.
 
+import { GIVEN, runScreen } from "./core.js";
+import { element } from "./dom.js";
+import { loadedCore } from "./module.js";
+
 const MOST_COLUMNS = 80;
-const element = (id) => document.getElementById(id);
 const screen = element("screen");
 
 // How many character columns fit across the screen element, at most 80.
-function columnsOfScreen() {
+export function columnsOfScreen() {
   const probe = document.createElement("span");
   probe.textContent = "0".repeat(MOST_COLUMNS);
   probe.style.position = "absolute";
@@ -28,7 +30,7 @@ let shown = null;
 
 // Runs the program once on the input at the screen's width and shows its screen; returns what
 // the run found. Where `keepIfRefused`, refused input leaves the screen as it was.
-function layScreen(loaded, input, given = GIVEN.commandTail, keepIfRefused = false) {
+export function layScreen(loaded, input, given = GIVEN.commandTail, keepIfRefused = false) {
   const columns = columnsOfScreen();
   const run = runScreen(loaded, input, columns, given);
   if (keepIfRefused && !run.found.accepted) {
@@ -48,6 +50,6 @@ new ResizeObserver(async () => {
   }
   observedWidth = width;
   if (shown !== null && Number(screen.dataset.columns) !== columnsOfScreen()) {
-    layScreen(await program, shown.input, shown.given);
+    layScreen(await loadedCore, shown.input, shown.given);
   }
 }).observe(element("screen-box"));

@@ -1,10 +1,12 @@
-"use strict";
 // The program's module for the page: compiled once for the page's life (the batch's worker is
 // handed the same compiled module) and started once.
 
+import { startCore } from "./core.js";
+import { element } from "./dom.js";
+
 const MODULE_BASE64 = "@MODULE@";
 
-const compiledModule = (async () => {
+export const compiledModule = (async () => {
   if (typeof WebAssembly !== "object") {
     throw new Error("no WebAssembly");
   }
@@ -12,8 +14,9 @@ const compiledModule = (async () => {
   return WebAssembly.compile(bytes);
 })();
 
-const program = compiledModule.then(startCore);
+// The started module, { exports, memory, input }, for every run of the page.
+export const loadedCore = compiledModule.then(startCore);
 
-program.catch(() => {
-  document.getElementById("no-wasm").hidden = false;
+loadedCore.catch(() => {
+  element("no-wasm").hidden = false;
 });

@@ -1,8 +1,15 @@
-"use strict";
 // The Intelligent Mail barcode's mode: five fields, each checked by the core with its reason
 // beside it, and one run of the program on them.
 
-const IMB_INPUTS = {
+import { examine, GIVEN } from "./core.js";
+import { element } from "./dom.js";
+import { setAddress } from "./link.js";
+import { loadedCore } from "./module.js";
+import { copyButton, loadedFor, newRun, printButton, result, showFound, statusLine } from "./result.js";
+import { layScreen } from "./screen.js";
+import { sentence } from "./words.js";
+
+export const IMB_INPUTS = {
   barcodeId: element("imb-barcode-id"),
   serviceType: element("imb-service-type"),
   mailerId: element("imb-mailer-id"),
@@ -16,13 +23,13 @@ function imbFieldValues() {
 }
 
 // What the core finds in the fields as they stand, with no screen.
-function examineImbFields(loaded) {
+export function examineImbFields(loaded) {
   return examine(loaded, imbFieldValues(), GIVEN.imbFields);
 }
 
 // Shows a field's reason beside it (its element is the field's id and "-reason"), or none;
 // returns whether it was accepted.
-function showFieldReason(input, reason) {
+export function showFieldReason(input, reason) {
   element(`${input.id}-reason`).textContent = reason === "" ? "" : `${sentence(reason)}.`;
   input.setAttribute("aria-invalid", reason === "" ? "false" : "true");
   return reason === "";
@@ -30,7 +37,7 @@ function showFieldReason(input, reason) {
 
 // Shows the named fields' reasons (all of them unless named) from what the core found; returns
 // whether all were accepted.
-function showImbFieldReasons(found, names = Object.keys(IMB_INPUTS)) {
+export function showImbFieldReasons(found, names = Object.keys(IMB_INPUTS)) {
   let accepted = true;
   for (const name of names) {
     accepted = showFieldReason(IMB_INPUTS[name], found.fieldReasons[name]) && accepted;
@@ -39,7 +46,7 @@ function showImbFieldReasons(found, names = Object.keys(IMB_INPUTS)) {
 }
 
 // Fills the fields from what the core found in accepted data.
-function fillImbFields(found) {
+export function fillImbFields(found) {
   for (const [name, input] of Object.entries(IMB_INPUTS)) {
     input.value = found.fields[name];
   }
@@ -47,9 +54,8 @@ function fillImbFields(found) {
 
 // Runs the program once on the Intelligent Mail barcode's data and shows it all; returns what
 // it found, or undefined.
-async function showImbData(data) {
-  runNumber += 1;
-  const loaded = await loadedFor(runNumber);
+export async function showImbData(data) {
+  const loaded = await loadedFor(newRun());
   if (loaded === undefined) {
     return undefined;
   }
@@ -64,8 +70,7 @@ function imbAddressValue(found) {
 }
 
 async function showImbFields() {
-  runNumber += 1;
-  const loaded = await loadedFor(runNumber);
+  const loaded = await loadedFor(newRun());
   if (loaded === undefined) {
     return;
   }
@@ -89,6 +94,6 @@ element("imb-form").addEventListener("submit", (event) => {
 // A field's reason as soon as it is left.
 for (const [name, input] of Object.entries(IMB_INPUTS)) {
   input.addEventListener("change", async () => {
-    showImbFieldReasons(examineImbFields(await program), [name]);
+    showImbFieldReasons(examineImbFields(await loadedCore), [name]);
   });
 }

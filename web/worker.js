@@ -1,9 +1,12 @@
-"use strict";
 // The batch's worker: it reads the file, runs the program on every row and writes the CSV file,
 // away from the page, which stays responsive and shows the progress. It keeps the last file's
 // text and the last run's rows, for the next look at the file and for the printed pieces.
 
-const TABLE_ROWS = 1000;
+import { dsvFormat } from "d3-dsv";
+import { startCore } from "./core.js";
+import { decodeFile, endsWithLineEnd, lookAt, piecesOf, runTable, TABLE_ROWS } from "./table.js";
+import { linesOf, trimLine } from "./words.js";
+
 let core = null; // the started module, a promise
 let kept = null; // { key, text, encoding, bom }
 let lastRun = null; // { rows, names, first, codes }
@@ -28,7 +31,7 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
   if (file) {
     const { text, encoding, bom } = await textOf(file, asked.encoding);
     const seen = lookAt(text, asked);
-    const rows = dsv.dsvFormat(seen.delimiter).parseRows(text);
+    const rows = dsvFormat(seen.delimiter).parseRows(text);
     source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
       endsWithLineEnd: endsWithLineEnd(text), encoding, bom, column: asked.column };
     lastRun = { rows, names: seen.names, first: seen.header ? 1 : 0 };
@@ -61,19 +64,16 @@ function pieces({ template, most }) {
 
 const JOBS = { look, run, pieces };
 
-// The same script runs in the page, where this part does nothing.
-if (typeof document === "undefined" && typeof module === "undefined") {
-  onmessage = async ({ data }) => {
-    if (data.type === "start") {
-      core = startCore(data.module);
-      return;
-    }
-    try {
-      const answer = await JOBS[data.type](data);
-      const { transfer = [], ...message } = answer;
-      postMessage({ ...message, job: data.job }, transfer);
-    } catch (error) {
-      postMessage({ type: "failed", job: data.job, message: String(error && error.message) });
-    }
-  };
-}
+onmessage = async ({ data }) => {
+  if (data.type === "start") {
+    core = startCore(data.module);
+    return;
+  }
+  try {
+    const answer = await JOBS[data.type](data);
+    const { transfer = [], ...message } = answer;
+    postMessage({ ...message, job: data.job }, transfer);
+  } catch (error) {
+    postMessage({ type: "failed", job: data.job, message: String(error && error.message) });
+  }
+};

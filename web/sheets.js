@@ -1,7 +1,11 @@
-"use strict";
 // Envelopes and labels from the batch, laid out in the page for print media at true size: the
 // sheets stay in the page after the print dialog closes, so that a print of the page to PDF
 // shows them too.
+
+import { addressLines, ask, lastBatchMode } from "./batch.js";
+import { element } from "./dom.js";
+import { pageStorage } from "./storage.js";
+import { piecesNote } from "./words.js";
 
 const sheets = element("sheets");
 const printLayout = element("print-layout");
@@ -16,7 +20,7 @@ const RETURN_ADDRESS_KEY = "torvelin.return-address";
 // return address goes in the top left corner, and the most address lines. Sizes in inches. The
 // sheets, their @page sizes, the choice and the note are all made from these rows: a new layout
 // is a new row.
-const PRINT_LAYOUTS = [
+export const PRINT_LAYOUTS = [
   // A #10 envelope, one a page: the delivery address left of the middle, its bottom well above
   // the 5/8 inch at the foot.
   { id: "envelope-10", label: "#10 envelopes (9.5 by 4.125 inches), one a page", kind: "envelope",
@@ -40,7 +44,7 @@ const pageNameOf = (layout) => `layout-${layout.id}`;
 
 // The choice of layouts and their @page sizes, from the table: the page calls it once, and again
 // after a row is added.
-function showLayoutChoices() {
+export function showLayoutChoices() {
   const chosen = printLayout.value;
   printLayout.replaceChildren(...PRINT_LAYOUTS.map((layout) => new Option(layout.label, layout.id)));
   printLayout.value = PRINT_LAYOUTS.some((layout) => layout.id === chosen) ? chosen
@@ -142,7 +146,7 @@ async function printBatch() {
   const uncoded = pieces.filter((piece) => piece.code === "").length;
   printBatchNote.textContent = piecesNote(layout.kind, pieces.length, uncoded,
     layout.across * layout.down);
-  sheets.replaceChildren(...sheetsOf(pieces, layout, batchMode));
+  sheets.replaceChildren(...sheetsOf(pieces, layout, lastBatchMode()));
   sheets.dataset.layout = layout.id;
   document.body.dataset.print = "sheets";
   await document.fonts.ready;

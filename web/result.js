@@ -1,24 +1,34 @@
-"use strict";
 // The single result: the string, the drawn code in its font, Copy and Print, and the status
 // line; the same for both bar codes.
 
-const statusLine = element("status");
-const result = element("result");
+import { element } from "./dom.js";
+import { loadedCore } from "./module.js";
+import { layScreen } from "./screen.js";
+import { sentence } from "./words.js";
+
+export const statusLine = element("status");
+export const result = element("result");
 const fontString = element("font-string");
 const barcode = element("barcode");
-const copyButton = element("copy");
-const printButton = element("print");
-const example = element("example");
+export const copyButton = element("copy");
+export const printButton = element("print");
+export const example = element("example");
 
 // The run that a Show started: a later Show supersedes it.
 let runNumber = 0;
 
+// Starts a run, superseding the one before: its number, for loadedFor.
+export function newRun() {
+  runNumber += 1;
+  return runNumber;
+}
+
 // Waits for the module; undefined when a later Show has started meanwhile or when the browser
 // cannot run it (the page says so).
-async function loadedFor(mine) {
+export async function loadedFor(mine) {
   let loaded;
   try {
-    loaded = await program;
+    loaded = await loadedCore;
   } catch (error) {
     return undefined;
   }
@@ -26,7 +36,7 @@ async function loadedFor(mine) {
 }
 
 // Shows what a run found: `label` names the input in words, for the status line and the print.
-function showFound(found, label) {
+export function showFound(found, label) {
   example.hidden = true;
   const accepted = found.refusal === "none";
   document.body.dataset.result = accepted ? (found.imb ? "imb" : "postnet") : "";
@@ -46,9 +56,8 @@ function showFound(found, label) {
 }
 
 // Runs the program once on a ZIP code's text and shows it all.
-async function show(text) {
-  runNumber += 1;
-  const loaded = await loadedFor(runNumber);
+export async function show(text) {
+  const loaded = await loadedFor(newRun());
   if (loaded === undefined) {
     return;
   }
@@ -76,7 +85,7 @@ async function copyText(text, source) {
   }
 }
 
-async function copyWithStatus(text, source) {
+export async function copyWithStatus(text, source) {
   try {
     await copyText(text, source);
     statusLine.textContent = "Copied";

@@ -1,7 +1,16 @@
-"use strict";
 // The batch: pasted lines or an address file, run in a worker with its progress shown, as a
 // table, a copied column and a CSV file; in the Intelligent Mail barcode's mode with serial
 // numbers given in row order and remembered per mailer ID.
+
+import { element } from "./dom.js";
+import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } from "./imb.js";
+import { compiledModule, loadedCore } from "./module.js";
+import { copyWithStatus, statusLine } from "./result.js";
+import { forgetSerials, padSerial, proposedStart, recordUse, rememberedFor, reuseWarning,
+  serialsRunOut } from "./serials.js";
+import { pageStorage } from "./storage.js";
+import { proposedLines, TABLE_ROWS } from "./table.js";
+import { countOf } from "./words.js";
 
 const batchField = element("batch");
 const batchCount = element("batch-count");
@@ -22,16 +31,14 @@ const columnSelect = element("batch-column");
 const batchStart = element("imb-batch-start");
 const batchWarning = element("imb-batch-warning");
 const forgetButton = element("imb-forget");
-const addressLines = element("address-lines");
+export const addressLines = element("address-lines");
 
 const DELIMITERS = { comma: ",", semicolon: ";", tab: "\t" };
 const DELIMITER_NAMES = { ",": "comma", ";": "semicolon", "\t": "tab" };
 
-// The worker's script: this script's parts that come before the page's own (the build marks
-// where), read while this script runs. Its address is made once, before anything else can stand
-// in for URL.createObjectURL.
-const ownScript = document.currentScript.textContent;
-const workerSource = ownScript.slice(0, ownScript.indexOf("\n// The page's own parts, which the worker leaves out.\n"));
+// The worker's script, which the page holds as text beside its own. Its address is made once,
+// before anything else can stand in for URL.createObjectURL.
+const workerSource = element("worker-script").textContent;
 const workerAddress = URL.createObjectURL(new Blob([workerSource], { type: "text/javascript" }));
 
 // The worker and the answers it owes: each message carries a job number.
@@ -66,7 +73,7 @@ function startWorker() {
 }
 startWorker();
 
-function ask(message) {
+export function ask(message) {
   jobNumber += 1;
   const job = jobNumber;
   return new Promise((resolve, reject) => {
@@ -74,37 +81,6 @@ function ask(message) {
     worker.postMessage({ ...message, job });
   });
 }
-
-// The browser's local storage, where it lets the page have it; else a memory for this visit
-// (a browser may refuse storage to a page opened from disk, or when it is full).
-const pageStorage = (() => {
-  const memory = new Map();
-  let stored = null;
-  try {
-    stored = window.localStorage;
-  } catch (error) {
-    stored = null;
-  }
-  return {
-    getItem(key) {
-      try {
-        return stored ? stored.getItem(key) : (memory.has(key) ? memory.get(key) : null);
-      } catch (error) {
-        return memory.has(key) ? memory.get(key) : null;
-      }
-    },
-    setItem(key, text) {
-      memory.set(key, text);
-      try {
-        if (stored) {
-          stored.setItem(key, text);
-        }
-      } catch (error) {
-        // Kept for this visit only.
-      }
-    },
-  };
-})();
 
 // The file chosen or dropped.
 let batchFile = null;
@@ -116,8 +92,13 @@ let batchCsvName = "torvelin-font-strings.csv";
 let batchMode = "postnet";
 let running = false;
 
+// The mode of the last finished run, whose pieces print.
+export function lastBatchMode() {
+  return batchMode;
+}
+
 function batchModeNow() {
-  return modes.imb.checked ? "imb" : "postnet";
+  return element("mode-imb").checked ? "imb" : "postnet";
 }
 
 // The file's settings as the user has them: what was found, or what was chosen instead.
@@ -131,7 +112,7 @@ function askedOf(changed) {
   return asked;
 }
 
-async function lookAtFile(changed) {
+export async function lookAtFile(changed) {
   if (batchFile === null) {
     return;
   }
@@ -193,8 +174,8 @@ function batchWidth(loaded) {
   return examineImbFields(loaded).serialWidth;
 }
 
-async function proposeStart() {
-  const loaded = await program;
+export async function proposeStart() {
+  const loaded = await loadedCore;
   const width = batchWidth(loaded);
   const mailerId = IMB_INPUTS.mailerId.value;
   forgetButton.disabled = width === 0 || rememberedFor(pageStorage, mailerId) === undefined;
@@ -225,7 +206,7 @@ function warnOfReuse(loaded) {
 }
 
 IMB_INPUTS.mailerId.addEventListener("change", proposeStart);
-batchStart.addEventListener("input", async () => warnOfReuse(await program));
+batchStart.addEventListener("input", async () => warnOfReuse(await loadedCore));
 forgetButton.addEventListener("click", async () => {
   const mailerId = IMB_INPUTS.mailerId.value;
   if (!confirm(`Forget the serial numbers used with mailer ID ${mailerId}? The page will then ` +
@@ -296,7 +277,7 @@ async function runBatch() {
   }
   let loaded;
   try {
-    loaded = await program;
+    loaded = await loadedCore;
   } catch (error) {
     return;
   }
@@ -382,7 +363,7 @@ batchCancel.addEventListener("click", () => {
     : `Cancelled after ${countOf(done, "row", "rows")} of ${total.toLocaleString("en-US")}: ` +
       "nothing was written and no serial number was used.";
 });
-batchCopy.addEventListener("click", () => copyWithStatus(decoder.decode(batchStrings), batchRows));
+batchCopy.addEventListener("click", () => copyWithStatus(new TextDecoder().decode(batchStrings), batchRows));
 batchCsv.addEventListener("click", () => {
   const link = document.createElement("a");
   link.href = URL.createObjectURL(new Blob(batchCsvBytes, { type: "text/csv" }));

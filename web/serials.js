@@ -1,26 +1,23 @@
-"use strict";
 // The Intelligent Mail barcode's serial numbers in a batch: numbered in row order from a start,
 // and remembered per mailer ID in the browser's own storage (nothing is sent anywhere): the
 // next unused serial and the day it was last used. Pure: the storage and the day come in, so
 // that Node tests it as it is.
 
-if (typeof module !== "undefined") {
-  Object.assign(globalThis, require("./words.js"));
-}
+import { countOf } from "./words.js";
 
-const SERIALS_KEY = "torvelin.imb-serials";
+export const SERIALS_KEY = "torvelin.imb-serials";
 // Full-Service asks each mailer ID and serial number to be unique for 45 days.
 const UNIQUE_DAYS = 45;
 
 // A day as its local date, "2026-12-21".
-function dayOf(date) {
+export function dayOf(date) {
   const month = String(date.getMonth() + 1).padStart(2, "0");
   const day = String(date.getDate()).padStart(2, "0");
   return `${date.getFullYear()}-${month}-${day}`;
 }
 
 // The whole days from one "2026-12-21" to a later one.
-function daysBetween(from, to) {
+export function daysBetween(from, to) {
   return Math.round((Date.parse(`${to}T00:00:00Z`) - Date.parse(`${from}T00:00:00Z`)) / 86400000);
 }
 
@@ -34,7 +31,7 @@ function memoryOf(storage) {
 }
 
 // What is remembered for a mailer ID: { next (a number), day }, or undefined.
-function rememberedFor(storage, mailerId) {
+export function rememberedFor(storage, mailerId) {
   const entry = memoryOf(storage)[mailerId];
   if (!entry || !Number.isSafeInteger(entry.next) || typeof entry.day !== "string") {
     return undefined;
@@ -42,18 +39,18 @@ function rememberedFor(storage, mailerId) {
   return entry;
 }
 
-function padSerial(serial, width) {
+export function padSerial(serial, width) {
   return String(serial).padStart(width, "0");
 }
 
 // The start to propose for a mailer ID: its next unused serial, or 0, zero-padded.
-function proposedStart(storage, mailerId, width) {
+export function proposedStart(storage, mailerId, width) {
   const entry = rememberedFor(storage, mailerId);
   return padSerial(entry && entry.next < 10 ** width ? entry.next : 0, width);
 }
 
 // The warning for a start that would use again serials used in the last 45 days, or "".
-function reuseWarning(storage, mailerId, start, width, today) {
+export function reuseWarning(storage, mailerId, start, width, today) {
   const entry = rememberedFor(storage, mailerId);
   if (!entry || start >= entry.next) {
     return "";
@@ -70,7 +67,7 @@ function reuseWarning(storage, mailerId, start, width, today) {
 }
 
 // Remembers that a finished batch used `count` serials from `start`.
-function recordUse(storage, mailerId, start, count, today) {
+export function recordUse(storage, mailerId, start, count, today) {
   if (count === 0) {
     return;
   }
@@ -81,7 +78,7 @@ function recordUse(storage, mailerId, start, count, today) {
   storage.setItem(SERIALS_KEY, JSON.stringify(memory));
 }
 
-function forgetSerials(storage, mailerId) {
+export function forgetSerials(storage, mailerId) {
   const memory = memoryOf(storage);
   delete memory[mailerId];
   storage.setItem(SERIALS_KEY, JSON.stringify(memory));
@@ -89,15 +86,8 @@ function forgetSerials(storage, mailerId) {
 
 // Why a batch that needs `needed` serials from `start` cannot run: they run past the width's
 // last serial. Only `fit` of them fit.
-function serialsRunOut(needed, fit, start, width) {
+export function serialsRunOut(needed, fit, start, width) {
   return `This batch needs ${countOf(needed, "serial number", "serial numbers")}, but from ` +
     `${padSerial(start, width)} only ${countOf(fit, "fits", "fit")} in ${width} digits: ` +
     "choose a lower start or split the list.";
-}
-
-if (typeof module !== "undefined") {
-  module.exports = {
-    SERIALS_KEY, dayOf, daysBetween, rememberedFor, padSerial, proposedStart, reuseWarning,
-    recordUse, forgetSerials, serialsRunOut,
-  };
 }

@@ -1,14 +1,13 @@
-"use strict";
 // Words and small texts for the page: pure functions, with no page and no module, so that Node
 // tests them as they are.
 
 // A reason as a sentence: the core's reasons start in lower case.
-function sentence(text) {
+export function sentence(text) {
   return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
 // A count with its noun, the thousands grouped: "1 line", "100,000 lines".
-function countOf(count, one, many) {
+export function countOf(count, one, many) {
   const digits = String(count).replace(/\B(?=(\d{3})+(?!\d))/g, ",");
   return `${digits} ${count === 1 ? one : many}`;
 }
@@ -16,17 +15,17 @@ function countOf(count, one, many) {
 // A cell of pasted text as the CSV file holds it: one that a spreadsheet would take for a
 // formula (it begins with =, +, -, @, a tab or a carriage return) gets a leading apostrophe, as
 // OWASP's guidance on CSV injection gives, so that opening the file runs nothing.
-function guardFormula(value) {
+export function guardFormula(value) {
   return /^[=+\-@\t\r]/.test(value) ? `'${value}` : value;
 }
 
 // A pasted line as the batch takes it: trimmed of the blanks, tabs and double quotes around it.
-function trimLine(line) {
+export function trimLine(line) {
   return line.replace(/^[ \t"]+|[ \t"]+$/g, "");
 }
 
 // The lines of pasted text: a line end after the last line ends that line and starts none.
-function linesOf(text) {
+export function linesOf(text) {
   const lines = text.split(/\r\n|\n|\r/);
   if (lines.length > 1 && lines[lines.length - 1] === "") {
     lines.pop();
@@ -36,7 +35,7 @@ function linesOf(text) {
 
 // What a print of the batch holds, said before it prints: "3 envelopes; every one with its bar
 // code.", "21 labels on 2 sheets; 1 piece goes without a bar code: its row was refused."
-function piecesNote(kind, count, uncoded, perSheet) {
+export function piecesNote(kind, count, uncoded, perSheet) {
   const pieces = kind === "envelope" ? countOf(count, "envelope", "envelopes")
     : `${countOf(count, "label", "labels")} on ${countOf(Math.ceil(count / perSheet), "sheet", "sheets")}`;
   if (uncoded === 0) {
@@ -44,10 +43,4 @@ function piecesNote(kind, count, uncoded, perSheet) {
   }
   const rows = uncoded === 1 ? "its row was" : "their rows were";
   return `${pieces}; ${countOf(uncoded, "piece goes", "pieces go")} without a bar code: ${rows} refused.`;
-}
-
-if (typeof module !== "undefined") {
-  module.exports = {
-    sentence, countOf, guardFormula, trimLine, linesOf, piecesNote,
-  };
 }

@@ -1,7 +1,15 @@
-"use strict";
-// The mode and the address: the address holds what the page shows (?zip= or ?imb=), and the
-// field, the screen, the string and the address agree whenever the page is shown, also after
-// Back.
+// The page: its mode and its address. The address holds what the page shows (?zip= or ?imb=),
+// and the field, the screen, the string and the address agree whenever the page is shown, also
+// after Back.
+
+import { lookAtFile, proposeStart } from "./batch.js";
+import { examine } from "./core.js";
+import { element } from "./dom.js";
+import { fillImbFields, IMB_INPUTS, showImbData } from "./imb.js";
+import { setAddress } from "./link.js";
+import { loadedCore } from "./module.js";
+import { example, newRun, result, show, statusLine } from "./result.js";
+import "./sheets.js";
 
 const field = element("zip");
 const form = element("form");
@@ -16,10 +24,8 @@ function setMode(mode) {
   if (mode === "imb") {
     proposeStart();
   }
-  // The ZIP column or the routing column, by the mode's names.
-  if (batchFile !== null) {
-    lookAtFile(true);
-  }
+  // The ZIP column or the routing column, by the mode's names, where a file is chosen.
+  lookAtFile(true);
   element("batch-column-label").textContent = mode === "imb" ? "Routing ZIP code column" : "ZIP code column";
 }
 
@@ -27,20 +33,12 @@ for (const [mode, input] of Object.entries(modes)) {
   input.addEventListener("change", () => setMode(mode));
 }
 
-// Keeps the shown value in the address, under its mode's name alone.
-function setAddress(name, value) {
-  const url = new URL(location.href);
-  url.searchParams.delete(name === "zip" ? "imb" : "zip");
-  url.searchParams.set(name, value);
-  history.replaceState(null, "", url);
-}
-
 // A character that ends the program's text (a carriage return or a NUL) or that a one-line
 // field cannot hold (a line feed): an address holding one would show another text than it runs.
 const ENDS_TEXT = /[\r\n\0]/;
 
 function refuseAddress(what) {
-  runNumber += 1;
+  newRun();
   result.hidden = true;
   example.hidden = true;
   document.body.dataset.result = "";
@@ -99,7 +97,7 @@ async function showAddress() {
   field.value = "";
   // An empty page shows what a run gives, from the program itself.
   try {
-    const found = examine(await program, "12345-6789");
+    const found = examine(await loadedCore, "12345-6789");
     example.textContent = `For example, 12345-6789 gives the font string ${found.fontString}.`;
   } catch (error) {
     // The warning about WebAssembly says why nothing runs.

@@ -1,4 +1,3 @@
-"use strict";
 // The program's WebAssembly module, for the page and for its batch's worker alike: an instance
 // of the compiled module, handed one text (or the Intelligent Mail barcode's five fields) a run,
 // with the one record of what the run found read back. Nothing here touches a page.
@@ -8,12 +7,12 @@ const decoder = new TextDecoder("utf-8");
 
 // What a run is handed: a command line's tail, the Intelligent Mail barcode's data, or its five
 // fields (barcodeId, serviceType, mailerId, serial, routing).
-const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2 };
-const IMB_FIELD_NAMES = ["barcodeId", "serviceType", "mailerId", "serial", "routing"];
+export const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2 };
+export const IMB_FIELD_NAMES = ["barcodeId", "serviceType", "mailerId", "serial", "routing"];
 
 // An instance of the compiled module: { exports, memory, input }, `input` the address where it
 // reads the texts of a run.
-async function startCore(module) {
+export async function startCore(module) {
   let memory = null;
   const instance = await WebAssembly.instantiate(module, {
     page: {
@@ -121,7 +120,7 @@ function textsOf(given, input) {
 
 // One run, with no screen: what the program finds in a text (a command line's tail), in the
 // Intelligent Mail barcode's data, or in its fields ({ barcodeId, ... }).
-function examine(loaded, input, given = GIVEN.commandTail) {
+export function examine(loaded, input, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
   return recordOf(loaded.memory, loaded.exports.run(given, 0));
 }
@@ -129,7 +128,7 @@ function examine(loaded, input, given = GIVEN.commandTail) {
 // The same, reading back only what a batch asks of each row: { imb, fontString, reason }, the
 // reason "" where the text was accepted. The fields may come as an array, in the order of
 // IMB_FIELD_NAMES, which a batch fills anew for each row.
-function examineBrief(loaded, input, given = GIVEN.commandTail) {
+export function examineBrief(loaded, input, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
   const { memory, exports } = loaded;
   const at = exports.run(given, 0) / 4;
@@ -143,13 +142,9 @@ function examineBrief(loaded, input, given = GIVEN.commandTail) {
 
 // The program's screen at `columns` columns, with the page's line ends, and what the same run
 // found; an Intelligent Mail barcode's refused data or fields write no screen ("").
-function runScreen(loaded, input, columns, given = GIVEN.commandTail) {
+export function runScreen(loaded, input, columns, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
   output = "";
   const found = recordOf(loaded.memory, loaded.exports.run(given, columns));
   return { screen: output.replace(/\r\n/g, "\n"), found };
-}
-
-if (typeof module !== "undefined") {
-  module.exports = { startCore, examine, examineBrief, runScreen, GIVEN, IMB_FIELD_NAMES };
 }

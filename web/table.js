@@ -1,14 +1,15 @@
-"use strict";
 // The batch's table: a file or pasted lines in, one output row for every row in, and the CSV
 // file out in the input's own form. Pure: the program's module comes in as `core`, the parser
-// of delimiter-separated values is d3-dsv (the global d3), and nothing here touches a page, so
-// that the worker runs it and Node tests it as it is.
+// of delimiter-separated values is d3-dsv, and nothing here touches a page, so that the worker
+// runs it and Node tests it as it is.
 
-// The parser: the copy embedded before this part, or the same file that the Node test has run.
-const dsv = d3;
-if (typeof module !== "undefined") {
-  Object.assign(globalThis, require("./words.js"), require("./core.js"), require("./serials.js"));
-}
+import { dsvFormat } from "d3-dsv";
+import { examineBrief, GIVEN, IMB_FIELD_NAMES } from "./core.js";
+import { padSerial } from "./serials.js";
+import { guardFormula, trimLine } from "./words.js";
+
+// How many of a batch's rows the page's table shows: the CSV file and the copied column hold all.
+export const TABLE_ROWS = 1000;
 
 const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
 
@@ -28,7 +29,7 @@ function decodeWindows1252(bytes) {
 // The bytes of a file as text: UTF-8 (with or without a byte-order mark) where they are valid
 // UTF-8, else Windows-1252, what spreadsheets on Windows save as CSV; or as `encoding` says.
 // { text, encoding, bom }: the text without the byte-order mark.
-function decodeFile(bytes, encoding) {
+export function decodeFile(bytes, encoding) {
   const bom = BYTE_ORDER_MARK.every((byte, index) => bytes[index] === byte);
   if (encoding !== "windows-1252") {
     try {
@@ -57,7 +58,7 @@ function windows1252Bytes() {
 
 // Text as the bytes of `encoding`: UTF-8, with a byte-order mark where `bom`, or Windows-1252,
 // where a character that it lacks (only the program's own words could hold one) becomes "?".
-function encodeText(text, encoding, bom) {
+export function encodeText(text, encoding, bom) {
   if (encoding === "utf-8") {
     const body = new TextEncoder().encode(text);
     if (!bom) {
@@ -93,7 +94,7 @@ function firstLineOf(text) {
 
 // The delimiter of a file, from its first line: the one of comma, semicolon and tab that it
 // holds most often outside double quotes; a comma where it holds none of them.
-function delimiterOf(text) {
+export function delimiterOf(text) {
   const counts = { ",": 0, ";": 0, "\t": 0 };
   let quoted = false;
   for (const character of firstLineOf(text)) {
@@ -107,12 +108,12 @@ function delimiterOf(text) {
 }
 
 // The line end of a text: its first one, CR LF where it has none.
-function lineEndOf(text) {
+export function lineEndOf(text) {
   const found = /\r\n|\n|\r/.exec(text);
   return found === null ? "\r\n" : found[0];
 }
 
-function endsWithLineEnd(text) {
+export function endsWithLineEnd(text) {
   return /[\r\n]$/.test(text);
 }
 
@@ -122,7 +123,7 @@ function looksLikeZip(cell) {
 }
 
 // Whether a first row is a header: none of its cells holds a ZIP code.
-function looksLikeHeader(row) {
+export function looksLikeHeader(row) {
   return !row.some(looksLikeZip);
 }
 
@@ -137,7 +138,7 @@ const ROUTING_NAMES = ["routing", "routingzip", "routingcode", "deliveryzip", "d
 
 // The columns' names: the header's cells, or "Column 1", "Column 2", ... where there is none
 // (and for a header cell that is empty).
-function columnNames(firstRow, header, width) {
+export function columnNames(firstRow, header, width) {
   return Array.from({ length: width }, (_, index) => {
     const name = header && index < firstRow.length ? firstRow[index].trim() : "";
     return name === "" ? `Column ${index + 1}` : name;
@@ -146,7 +147,7 @@ function columnNames(firstRow, header, width) {
 
 // The column that holds the ZIP codes (or the routing ZIP codes, for the Intelligent Mail
 // barcode): the first named like one, else the first whose first row holds one, else the first.
-function pickColumn(names, header, sample, mode) {
+export function pickColumn(names, header, sample, mode) {
   if (header) {
     const wanted = mode === "imb" ? [...ROUTING_NAMES, ...ZIP_NAMES] : ZIP_NAMES;
     for (const name of wanted) {
@@ -167,9 +168,9 @@ function isEmptyRow(row) {
 
 // What a file's first rows show: { delimiter, lineEnd, header, names, column, width }, with
 // the delimiter and the header as `asked` gives them, where it does.
-function lookAt(text, asked) {
+export function lookAt(text, asked) {
   const delimiter = asked.delimiter || delimiterOf(text);
-  const rows = dsv.dsvFormat(delimiter).parseRows(text.slice(0, 65536)).slice(0, 2);
+  const rows = dsvFormat(delimiter).parseRows(text.slice(0, 65536)).slice(0, 2);
   const first = rows[0] || [""];
   const header = asked.header === undefined ? looksLikeHeader(first) : asked.header;
   const width = Math.max(first.length, rows[1] ? rows[1].length : 0);
@@ -183,7 +184,7 @@ function lookAt(text, asked) {
 const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string", "problem"] };
 
 // The reason for a cell that the POSTNET batch reads as something else than a ZIP code.
-const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
+export const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 
 // Runs the batch. `source` is { rows, header, delimiter, lineEnd, endsWithLineEnd, encoding,
 // bom, column } for a file or { lines } for pasted text; `numbering` (IMb) is { fields
@@ -191,7 +192,7 @@ const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 // { needed, fit } } when an IMb batch would run out of serial numbers, else { csv (chunks of
 // bytes), table (the first `tableRows` rows, as shown), codes (each row's string, "" for none),
 // first (the first row after the header), counts, used (the serials) }.
-function runTable(core, mode, source, numbering, progress, tableRows) {
+export function runTable(core, mode, source, numbering, progress, tableRows) {
   const pasted = source.lines !== undefined;
   const rows = pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
   const first = !pasted && source.header ? 1 : 0;
@@ -258,7 +259,7 @@ function runTable(core, mode, source, numbering, progress, tableRows) {
   for (const row of pasted ? [] : rows) {
     width = Math.max(width, row.length);
   }
-  const format = dsv.dsvFormat(pasted ? "," : source.delimiter);
+  const format = dsvFormat(pasted ? "," : source.delimiter);
   const added = ADDED[mode];
   // The CSV file as chunks of bytes, each of a few thousand rows, so that no one text holds it
   // all: each row ends with the line end, the last one as the input's did.
@@ -323,7 +324,7 @@ function padded(row, width) {
 // The lines of each piece's address: `template` is one line a line, each naming columns in
 // braces ("{City}, {State} {ZIP}"); a line whose columns are all empty is left out, and at
 // most `most` lines are kept. An empty row, or one without a line, gets no piece. [{ row, lines, code }].
-function piecesOf(rows, names, first, codes, template, most) {
+export function piecesOf(rows, names, first, codes, template, most) {
   const lines = template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
   const pieces = [];
   for (let index = first; index < rows.length; index += 1) {
@@ -354,7 +355,7 @@ function piecesOf(rows, names, first, codes, template, most) {
 
 // The address lines to propose for a file's columns: a name, a street, then city, state and
 // ZIP code on one line, where the columns are named so; else every column, one a line.
-function proposedLines(names, zipColumn) {
+export function proposedLines(names, zipColumn) {
   const find = (pattern) => names.find((name) => pattern.test(nameKey(name)));
   const name = find(/^(full)?name$|^recipient|^addressee/);
   const first = find(/^first(name)?$/);
@@ -388,11 +389,4 @@ function proposedLines(names, zipColumn) {
     return names.map(brace).join("\n");
   }
   return lines.join("\n");
-}
-
-if (typeof module !== "undefined") {
-  module.exports = {
-    decodeFile, encodeText, delimiterOf, lineEndOf, endsWithLineEnd, looksLikeHeader,
-    columnNames, pickColumn, lookAt, runTable, piecesOf, proposedLines, NOT_A_ZIP,
-  };
 }

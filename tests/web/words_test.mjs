@@ -1,9 +1,8 @@
-"use strict";
 // The page's words and small texts, in Node: counts, the formula guard, pasted lines, what a
 // print holds.
-const assert = require("node:assert/strict");
-const path = require("node:path");
-const words = require(path.resolve(process.argv[2], "words.js"));
+import assert from "node:assert/strict";
+
+import * as words from "../../web/words.js";
 
 const cases = [
   // [what, got, expected]
