@@ -41,7 +41,7 @@ bool TailReader::next(platform::TailCharacter& next)
         more = platform::next_tail_character(next);
     }
     started_ = true;
-    if (!more || next.byte == CARRIAGE_RETURN || next.byte == NUL) {
+    if (!more || (next.byte == CARRIAGE_RETURN && carriage_return_ends_) || next.byte == NUL) {
         ended_ = true;
         return false;
     }

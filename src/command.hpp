@@ -8,15 +8,20 @@
 namespace torvelin {
 
 // Reads the command tail's text one character at a time: leading blanks skipped, the text
-// ending before the first carriage return or NUL, a to z upper-cased in `byte` (`character`
-// keeps them as typed). Every bar code reads its text through it.
+// ending before the first carriage return (unless kept) or NUL, a to z upper-cased in `byte`
+// (`character` keeps them as typed). Every bar code reads its text through it.
 class TailReader {
 public:
     bool next(platform::TailCharacter& next);
 
+    // From here on a carriage return is a character of the text, which the bar code's rules
+    // refuse like any other: only a ZIP code's text ends at one, as on MS-DOS.
+    void keep_carriage_returns() { carriage_return_ends_ = false; }
+
 private:
     bool started_ = false;
     bool ended_ = false;
+    bool carriage_return_ends_ = true;
 };
 
 // Reads the command tail once and applies the acceptance test of the bar code it names. The

@@ -74,6 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"digits_21", "--imb 012345670949876543210",
                     "torvelin: --imb: 21 digits: give the 20-digit tracking code, then a routing "
                     "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)"},
+        MessageCase{"separator_inside_routing_code", "--imb 0027012345600000000123-12345-6789",
+                    "torvelin: --imb: a hyphen inside the routing code, at character 23"},
+        MessageCase{"separator_inside_serial_number", "--imb 01 234 567094 98765-4321",
+                    "torvelin: --imb: a hyphen inside the serial number, at character 20"},
+        MessageCase{"separator_out_of_form", "--imb 01234 567094987654321",
+                    "torvelin: --imb: a blank between the service type identifier and the mailer "
+                    "ID, at character 6: run the digits together, or separate the routing code "
+                    "alone, or every field with a blank"},
+        MessageCase{"separator_out_of_form_routing", "--imb 01234567094987654321 01234 5678",
+                    "torvelin: --imb: a blank between the routing code's ZIP code and its +4, at "
+                    "character 27: run the digits together, or separate the routing code alone, "
+                    "or every field with a blank"},
         MessageCase{"barcode_id", "--imb 07234567094987654321",
                     "torvelin: --imb: the barcode identifier's second digit must be 0 to 4; "
                     "character 2 is 7"}),

@@ -82,14 +82,12 @@ async function showAddress() {
   }
   setMode("postnet");
   if (zip !== null) {
-    // The field as it holds the value is what the page reads, and the address says so.
+    // A line break that the field would drop is refused, as a NUL is: the field would show and
+    // run another text than the address holds.
     field.value = zip;
-    if (ENDS_TEXT.test(field.value) || field.value !== zip.replace(/[\r\n]/g, "")) {
+    if (ENDS_TEXT.test(zip) || field.value !== zip) {
       refuseAddress("ZIP code");
       return;
-    }
-    if (field.value !== zip) {
-      setAddress("zip", field.value);
     }
     show(field.value);
     return;

@@ -51,6 +51,7 @@ void refuse(Record& record, std::string_view refusal, std::size_t position, cons
 void read_data(TailReader& reader, Record& record)
 {
     DataReader data;
+    reader.keep_carriage_returns();
     platform::TailCharacter next;
     while (reader.next(next)) {
         data.push(next);

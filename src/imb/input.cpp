@@ -36,6 +36,37 @@ constexpr std::size_t mailer_id_digits(char first_digit)
     return first_digit == '9' ? LONG_MAILER_ID : SHORT_MAILER_ID;
 }
 
+// The digits before each meeting of two fields, the mailer ID's end given by its length.
+constexpr std::array<std::size_t, MEETINGS> meeting_digits(std::size_t mailer_id)
+{
+    return {BARCODE_ID_DIGITS,
+            BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS,
+            BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS + mailer_id,
+            TRACKING_DIGITS,
+            TRACKING_DIGITS + 5,
+            TRACKING_DIGITS + 9};
+}
+
+// The field that holds the digit after `before` digits, where no two fields meet there.
+constexpr Field field_after(std::size_t before, std::size_t mailer_id)
+{
+    if (before < BARCODE_ID_DIGITS) {
+        return Field::barcode_id;
+    }
+    if (before < BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS) {
+        return Field::service_type;
+    }
+    if (before < BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS + mailer_id) {
+        return Field::mailer_id;
+    }
+    return before < TRACKING_DIGITS ? Field::serial_number : Field::routing_code;
+}
+
+constexpr std::size_t index_of(Meeting meeting)
+{
+    return static_cast<std::size_t>(meeting);
+}
+
 }  // namespace
 
 std::string_view refusal_name(Refusal refusal)
@@ -55,6 +86,10 @@ std::string_view refusal_name(Refusal refusal)
         return "separator_at_end";
     case Refusal::wrong_digit_count:
         return "wrong_digit_count";
+    case Refusal::separator_inside_field:
+        return "separator_inside_field";
+    case Refusal::separator_out_of_form:
+        return "separator_out_of_form";
     case Refusal::barcode_id_out_of_range:
         return "barcode_id_out_of_range";
     }
@@ -97,6 +132,9 @@ void DataReader::take(const platform::TailCharacter& next, std::size_t position)
                 first_separator_ = {Refusal::separators_together, position, 0, next.character};
             }
         }
+        if (last_ == Last::digit) {
+            note_separator(next.character, position);
+        }
         last_ = Last::separator;
         last_separator_ = position;
         return;
@@ -105,6 +143,78 @@ void DataReader::take(const platform::TailCharacter& next, std::size_t position)
         first_character_ = {Refusal::not_a_digit, position, 0, next.character};
     }
     last_ = Last::other;
+}
+
+void DataReader::note_separator(char32_t character, std::size_t position)
+{
+    // The mailer ID's length is known from its first digit, the 6th, once that is read; a
+    // separator before it cannot stand at the mailer ID's end.
+    const std::size_t mailer_id =
+        digit_count_ > BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS
+            ? mailer_id_digits(digits_.view()[BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS])
+            : SHORT_MAILER_ID;
+    const std::array<std::size_t, MEETINGS> meetings = meeting_digits(mailer_id);
+    for (std::size_t meeting = 0; meeting < MEETINGS; ++meeting) {
+        if (digit_count_ == meetings[meeting]) {
+            meetings_[meeting] = {character, position};
+            return;
+        }
+    }
+    if (inside_field_.refusal == Refusal::none) {
+        inside_field_ = {Refusal::separator_inside_field, position, 0, character,
+                         static_cast<std::size_t>(field_after(digit_count_, mailer_id))};
+    }
+}
+
+Acceptance DataReader::form_check() const
+{
+    // The meetings inside the data: a separator after its last digit is no meeting.
+    std::size_t inside = 0;
+    while (inside < MEETINGS && meeting_digits(SHORT_MAILER_ID)[inside] < digit_count_) {
+        ++inside;
+    }
+    std::size_t first = 0;
+    while (first < MEETINGS && meetings_[first].character == 0) {
+        ++first;
+    }
+    if (first == MEETINGS) {
+        return {Refusal::none, 0, digit_count_};
+    }
+    const auto misfit = [this](std::size_t meeting) {
+        return Acceptance{Refusal::separator_out_of_form, meetings_[meeting].position, digit_count_,
+                          meetings_[meeting].character, meeting};
+    };
+    const Separator& zip_plus_4 = meetings_[index_of(Meeting::zip_plus_4)];
+    const Separator& delivery_point = meetings_[index_of(Meeting::plus_4_delivery_point)];
+    if (first == index_of(Meeting::tracking_routing)) {
+        // The routing code run together or typed as a ZIP code: a hyphen before the +4, then a
+        // blank (or a hyphen) before the delivery point.
+        if (zip_plus_4.character == U' ') {
+            return misfit(index_of(Meeting::zip_plus_4));
+        }
+        if (delivery_point.character != 0 && zip_plus_4.character != U'-') {
+            return misfit(index_of(Meeting::plus_4_delivery_point));
+        }
+        if (zip_plus_4.character == U'-' && digit_count_ == MOST_DIGITS &&
+            delivery_point.character == 0) {
+            return misfit(index_of(Meeting::zip_plus_4));
+        }
+        return {Refusal::none, 0, digit_count_};
+    }
+    if (first < index_of(Meeting::tracking_routing)) {
+        // The human-readable form: a blank at every meeting, the first hyphen named where one
+        // stands at a meeting, else the first blank where a meeting has none.
+        bool whole = true;
+        for (std::size_t meeting = 0; meeting < inside; ++meeting) {
+            if (meetings_[meeting].character == U'-') {
+                return misfit(meeting);
+            }
+            whole = whole && meetings_[meeting].character == U' ';
+        }
+        return whole ? Acceptance{Refusal::none, 0, digit_count_} : misfit(first);
+    }
+    // The first separator inside the routing code, with none after the tracking code.
+    return misfit(first);
 }
 
 Acceptance DataReader::finish() const
@@ -124,6 +234,13 @@ Acceptance DataReader::finish() const
     }
     if (!is_digit_count(digit_count_)) {
         return {Refusal::wrong_digit_count, 0, digit_count_};
+    }
+    if (inside_field_.refusal != Refusal::none) {
+        return Acceptance{inside_field_.refusal, inside_field_.position, digit_count_,
+                          inside_field_.character, inside_field_.where};
+    }
+    if (const Acceptance form = form_check(); !form) {
+        return form;
     }
     const char second = digits_.view()[1];
     if (second > HIGHEST_BARCODE_ID_DIGIT) {

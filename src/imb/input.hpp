@@ -2,6 +2,7 @@
 // own, and the human-readable form.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -40,7 +41,13 @@ private:
 //   3. a separator stands between two digits (`separator_at_start`, `separators_together` at
 //      the second, `separator_at_end`);
 //   4. the digits number 20, 25, 29 or 31 (`wrong_digit_count`);
-//   5. the barcode identifier's second digit is 0 to 4 (`barcode_id_out_of_range`).
+//   5. a separator stands only where two fields meet (`separator_inside_field`, the first that
+//      does not), in one of the data's forms (`separator_out_of_form`): the digits run
+//      together; the tracking code, one blank or hyphen, then the routing code run together or
+//      typed as a ZIP code (12345, 12345-6789, 12345-6789 00, or 12345-6789-00); or the
+//      human-readable form, a single blank between every two fields
+//      (01 234 567094 987654321 01234 5678 91);
+//   6. the barcode identifier's second digit is 0 to 4 (`barcode_id_out_of_range`).
 enum class Refusal {
     none,
     no_data,
@@ -49,8 +56,23 @@ enum class Refusal {
     separators_together,
     separator_at_end,
     wrong_digit_count,
+    separator_inside_field,
+    separator_out_of_form,
     barcode_id_out_of_range,
 };
+
+// Where two fields of the data meet, in order: after the barcode identifier, the service type
+// identifier, the mailer ID, the serial number (the tracking code's end), and inside the
+// routing code after its ZIP code and its +4.
+enum class Meeting {
+    barcode_id_service_type,
+    service_type_mailer_id,
+    mailer_id_serial_number,
+    tracking_routing,
+    zip_plus_4,
+    plus_4_delivery_point,
+};
+inline constexpr std::size_t MEETINGS = 6;
 
 [[nodiscard]] std::string_view refusal_name(Refusal refusal);
 
@@ -61,6 +83,9 @@ struct Acceptance {
     std::size_t position = 0;
     std::size_t digit_count = 0;
     char32_t character = 0;  // the character at `position`, as typed
+    // For `separator_inside_field`, the field (a `Field`) that the separator splits; for
+    // `separator_out_of_form`, the `Meeting` where it stands.
+    std::size_t where = 0;
 
     [[nodiscard]] explicit operator bool() const { return refusal == Refusal::none; }
 };
@@ -90,6 +115,15 @@ private:
     std::size_t digit_count_ = 0;
     std::size_t barcode_id_position_ = 0;  // where the second digit is
     Input::Digits digits_;
+    Acceptance inside_field_;  // rule 5's first separator inside a field
+    // The separator where each pair of fields meets (its character, 0 for none, and position).
+    struct Separator {
+        char32_t character = 0;
+        std::size_t position = 0;
+    };
+    std::array<Separator, MEETINGS> meetings_{};
+    void note_separator(char32_t character, std::size_t position);
+    [[nodiscard]] Acceptance form_check() const;
 };
 
 // The input as B-3200 prints it under a code: the fields separated by single blanks, as in

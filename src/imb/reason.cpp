@@ -5,6 +5,34 @@
 #include "postnet/reason.hpp"
 
 namespace torvelin::imb {
+namespace {
+
+// Where two fields meet, in words, after "between".
+std::string_view meeting_words(std::size_t meeting)
+{
+    switch (static_cast<Meeting>(meeting)) {
+    case Meeting::barcode_id_service_type:
+        return "the barcode identifier and the service type identifier";
+    case Meeting::service_type_mailer_id:
+        return "the service type identifier and the mailer ID";
+    case Meeting::mailer_id_serial_number:
+        return "the mailer ID and the serial number";
+    case Meeting::tracking_routing:
+        return "the tracking code and the routing code";
+    case Meeting::zip_plus_4:
+        return "the routing code's ZIP code and its +4";
+    case Meeting::plus_4_delivery_point:
+        return "the routing code's +4 and its delivery point";
+    }
+    return "two fields";
+}
+
+std::string_view separator_words(char32_t separator)
+{
+    return separator == U' ' ? "a blank" : "a hyphen";
+}
+
+}  // namespace
 
 Reason imb_reason(const imb::Acceptance& acceptance)
 {
@@ -39,6 +67,23 @@ Reason imb_reason(const imb::Acceptance& acceptance)
         append_count(reason, acceptance.digit_count, "digit", "digits");
         reason.append(": give the 20-digit tracking code, then a routing code of 0, 5, 9 or 11 ");
         reason.append("digits (20, 25, 29 or 31 in all)");
+        break;
+    case Refusal::separator_inside_field:
+        reason.append(separator_words(acceptance.character));
+        reason.append(" inside the ");
+        reason.append(field_name(static_cast<Field>(acceptance.where)));
+        reason.append(", at character ");
+        append_decimal(reason, position);
+        break;
+    case Refusal::separator_out_of_form:
+        // The data then has at most 31 digits and 30 separators: the position has 2 digits.
+        reason.append(separator_words(acceptance.character));
+        reason.append(" between ");
+        reason.append(meeting_words(acceptance.where));
+        reason.append(", at character ");
+        append_decimal(reason, position);
+        reason.append(": run the digits together, or separate the routing code alone, or ");
+        reason.append("every field with a blank");
         break;
     case Refusal::barcode_id_out_of_range:
         reason.append("the barcode identifier's second digit must be 0 to 4; ");

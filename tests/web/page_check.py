@@ -593,8 +593,9 @@ def check_imb_fields(browser, options):
 # page runs, or None where it refuses the address).
 LINKS = (
     ("?zip=12345-6789", "12345-6789"),
-    ("?zip=12345%0D-6789", "12345-6789"),
-    ("?zip=12345%0A-6789", "12345-6789"),
+    ("?zip=12345%0D-6789", None),
+    ("?zip=12345%0A-6789", None),
+    ("?zip=123%0D45", None),
     ("?zip=12345%00-6789", None),
     ("?zip=%2012345", " 12345"),
     ("?imb=01234567094987654321%0D99", None),
@@ -898,9 +899,14 @@ def check_bench(browser, options):
     nothing."""
     browser.get(page_url(options))
     show_text(browser, "12345")
+    # One Show, from the submit to the status line that says what it found.
     single = browser.execute_async_script(
-        "const done = arguments[0]; const start = performance.now();"
-        "show('12345-6789 00').then(() => done(performance.now() - start));")
+        "const done = arguments[0]; const status = document.getElementById('status');"
+        "document.getElementById('zip').value = '12345-6789 00';"
+        "new MutationObserver((changes, observer) => { observer.disconnect();"
+        " done(performance.now() - start); })"
+        ".observe(status, { childList: true, characterData: true, subtree: true });"
+        "const start = performance.now(); document.getElementById('form').requestSubmit();")
     lines = "\n".join(("12345", "12345-6789", "12345-6789 00", "1234") * 25000)
     browser.set_script_timeout(300)
     # The pasted text is laid out in its box first (two frames), as a paste is before its Run:
