@@ -30,6 +30,43 @@ bool may_be(std::string_view option, std::size_t index, unsigned char byte)
 
 }  // namespace
 
+#if !TORVELIN_SMALL
+bool near_miss_of_option(const Record& record, Reason& reason)
+{
+    const postnet::ArgumentText& text = record.postnet.argument;
+    const std::string_view kept = text.kept();
+    for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
+        const std::string_view option = SYMBOLOGIES[row].option;
+        const auto starts_as = [kept](std::string_view word) {
+            if (kept.size() < word.size()) {
+                return false;
+            }
+            for (std::size_t index = 0; index < word.size(); ++index) {
+                if (!may_be(word, index, static_cast<unsigned char>(kept[index]))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (starts_as(option) && text.length() > option.size() && kept[option.size()] != ' ') {
+            reason = near_miss_reason(option, NearMiss::no_blank_after);
+            return true;
+        }
+        // One hyphen less, then the end, a blank, an equals sign or a tab.
+        const std::string_view one_hyphen = option.substr(1);
+        const auto ends_after = [kept](std::size_t size) {
+            return kept.size() == size || kept[size] == ' ' || kept[size] == '=' ||
+                   kept[size] == '\t';
+        };
+        if (option.starts_with("--") && starts_as(one_hyphen) && ends_after(one_hyphen.size())) {
+            reason = near_miss_reason(option, NearMiss::one_hyphen);
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
 bool TailReader::next(platform::TailCharacter& next)
 {
     if (ended_) {

@@ -34,4 +34,10 @@ private:
 // in place.
 void read_command(Record& record);
 
+#if !TORVELIN_SMALL
+// Where a ZIP code's refused text starts almost as an option word of the table (the word and
+// no blank after it, or the word with one hyphen), what it probably meant; else false.
+[[nodiscard]] bool near_miss_of_option(const Record& record, Reason& reason);
+#endif
+
 }  // namespace torvelin

@@ -53,7 +53,9 @@ int show(const Record& record)
         const postnet::Refusal refusal = record.postnet.acceptance.refusal;
         if (refusal != postnet::Refusal::no_text && refusal != postnet::Refusal::question_mark &&
             platform::tells_refusals()) {
-            write_error({}, record.reason);
+            // A text that starts almost as an option word gets what it probably meant.
+            Reason meant;
+            write_error({}, near_miss_of_option(record, meant) ? meant : record.reason);
         }
 #endif
         return 0;

@@ -121,4 +121,21 @@ void append_character_number(Reason& reason, std::size_t position)
     append_decimal(reason, position);
 }
 
+Reason near_miss_reason(std::string_view option, NearMiss near_miss)
+{
+    Reason reason;
+    if (near_miss == NearMiss::no_blank_after) {
+        reason.append(option);
+        reason.append(" takes its data after a blank");
+    } else {
+        reason.append("the option is ");
+        reason.append(option);
+        reason.append(", with two hyphens");
+    }
+    reason.append(": torvelin ");
+    reason.append(option);
+    reason.append(" DATA");
+    return reason;
+}
+
 }  // namespace torvelin

@@ -30,4 +30,12 @@ void append_this_one(Reason& reason, char32_t character);
 // "character 6".
 void append_character_number(Reason& reason, std::size_t position);
 
+// How a text missed an option word that it starts almost as: the word with no blank after it
+// ("--imb=DATA", "--imb" and a tab), or with one hyphen ("-imb DATA").
+enum class NearMiss { no_blank_after, one_hyphen };
+
+// What such a text probably meant: "--imb takes its data after a blank: torvelin --imb DATA",
+// "the option is --imb, with two hyphens: torvelin --imb DATA".
+[[nodiscard]] Reason near_miss_reason(std::string_view option, NearMiss near_miss);
+
 }  // namespace torvelin

@@ -196,6 +196,35 @@ TEST(ZipRefusal, TellsItsReasonOnlyWhereTheScreenWentOutOfSight)
     EXPECT_EQ(accepted.errors, "");
 }
 
+// A text that starts almost as the option --imb keeps the usage screen on standard output (it
+// is the program's screen, not an error), and the terminal's line says what was probably meant.
+TEST(ZipRefusal, SaysWhatANearMissOfAnOptionProbablyMeant)
+{
+    const std::string usage = golden("usage.out");
+    const std::string no_blank =
+        "torvelin: --imb takes its data after a blank: torvelin --imb DATA\n";
+    const std::string one_hyphen =
+        "torvelin: the option is --imb, with two hyphens: torvelin --imb DATA\n";
+    struct Row {
+        std::vector<std::string> words;
+        std::string errors;
+    };
+    for (const Row& row :
+         {Row{{"--imb=01234567094987654321"}, no_blank},
+          Row{{"--IMB\t01234567094987654321"}, no_blank},
+          Row{{"--imb01234567094987654321"}, no_blank},
+          Row{{"-imb", "01234567094987654321"}, one_hyphen},
+          Row{{"-Imb=01234567094987654321"}, one_hyphen}, Row{{"-imb"}, one_hyphen}}) {
+        const Outcome run = run_with_errors_on_terminal(row.words);
+        EXPECT_EQ(run.exit_status, 0) << row.words[0];
+        EXPECT_TRUE(same_screen(run.output, usage)) << row.words[0];
+        EXPECT_EQ(run.errors, row.errors) << row.words[0];
+    }
+    // Further from the option, the ZIP code's own reason.
+    const Outcome farther = run_with_errors_on_terminal({"-imbx"});
+    EXPECT_EQ(farther.errors, "torvelin: character 1 must be a digit; this one is a hyphen (-)\n");
+}
+
 TEST(Terminal, ShowsTheGlyphsInUtf8)
 {
     const Outcome run = run_on_terminal({"12345-6789"}, {80, "C.UTF-8"});
