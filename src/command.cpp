@@ -52,13 +52,15 @@ bool near_miss_of_option(const Record& record, Reason& reason)
             reason = near_miss_reason(option, NearMiss::no_blank_after);
             return true;
         }
-        // One hyphen less, then the end, a blank, an equals sign or a tab.
-        const std::string_view one_hyphen = option.substr(1);
+        // One hyphen less (of a word that starts with two), then the end, a blank, an equals
+        // sign or a tab.
+        const std::string_view one_hyphen(option.data() + 1, option.size() - 1);
         const auto ends_after = [kept](std::size_t size) {
             return kept.size() == size || kept[size] == ' ' || kept[size] == '=' ||
                    kept[size] == '\t';
         };
-        if (option.starts_with("--") && starts_as(one_hyphen) && ends_after(one_hyphen.size())) {
+        if (option.size() > 2 && option[0] == '-' && option[1] == '-' && starts_as(one_hyphen) &&
+            ends_after(one_hyphen.size())) {
             reason = near_miss_reason(option, NearMiss::one_hyphen);
             return true;
         }

@@ -343,6 +343,7 @@ TEST(Refusal, HasTheNamesThePageKnows)
         {Refusal::question_mark, "question_mark"},
         {Refusal::wrong_length, "wrong_length"},
         {Refusal::trailing_blanks, "trailing_blanks"},
+        {Refusal::leading_blanks, "leading_blanks"},
         {Refusal::no_blank_at_11, "no_blank_at_11"},
         {Refusal::no_hyphen_at_6, "no_hyphen_at_6"},
         {Refusal::hyphen_before_6, "hyphen_before_6"},

@@ -197,6 +197,28 @@ TEST(Reasons, NameWhatFollowsAZipCodeUnseen)
     }
 }
 
+// Before a ZIP code the same: a byte-order mark that a spreadsheet's export leaves in front, a
+// tab (a byte, named on every platform), and characters before a ZIP code of each form.
+TEST(Reasons, NameWhatPrecedesAZipCodeUnseen)
+{
+    struct Row {
+        std::u32string text;
+        std::string reason;
+    };
+    for (const Row& row :
+         {Row{U"\uFEFF12345", "12345 has a byte-order mark before it"},
+          Row{U"\u00A012345-6789", "12345-6789 has a no-break space before it"},
+          Row{U"\t12345-6789 00", "12345-6789 00 has a tab before it"},
+          Row{U"\uFEFF\t12345", "12345 has 2 characters that show nothing before it"},
+          Row{U"\uFEFF1234", "character 1 must be a digit; this one is a byte-order mark"}}) {
+        ArgumentText text;
+        for (const char32_t character : row.text) {
+            text.push_back(platform::tail_character_of(character));
+        }
+        EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(), row.reason);
+    }
+}
+
 TEST(Reasons, SayWhyAFieldIsRefused)
 {
     using imb::Field;

@@ -79,6 +79,17 @@ Reason zip_reason(const ArgumentText& text, const Acceptance& acceptance)
         reason.append(" after it");
         break;
     }
+    case Refusal::leading_blanks:
+        reason.append(text.after_leading());
+        reason.append(" has ");
+        if (text.leading_blanks() == 1) {
+            append_name(reason, text.first_leading());
+        } else {
+            append_count(reason, text.leading_blanks(), "character", "characters");
+            reason.append(" that show nothing");
+        }
+        reason.append(" before it");
+        break;
     case Refusal::wrong_length:
         append_length_reason(reason, text);
         break;

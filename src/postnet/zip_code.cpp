@@ -78,6 +78,13 @@ Acceptance refuse_length(const ArgumentText& text)
         check_form({text.kept().data(), without_blanks})) {
         return {Refusal::trailing_blanks, without_blanks + 1};
     }
+#if !TORVELIN_SMALL
+    const std::size_t after_blanks = text.length() - text.leading_blanks();
+    if (text.leading_blanks() > 0 && is_form_length(after_blanks) &&
+        check_form(text.after_leading())) {
+        return {Refusal::leading_blanks, 1};
+    }
+#endif
     return {Refusal::wrong_length, 0};
 }
 

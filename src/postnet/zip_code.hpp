@@ -34,6 +34,12 @@ public:
         if (trailing_blanks_ == 1) {
             first_trailing_ = next.character;
         }
+        if (invisible && after_leading_.size() == 0) {
+            first_leading_ = leading_blanks_ == 0 ? next.character : first_leading_;
+            ++leading_blanks_;
+        } else {
+            after_leading_.push_back(static_cast<char>(next.byte));
+        }
 #else
         trailing_blanks_ = next.byte == ' ' || next.byte == '\t' ? trailing_blanks_ + 1 : 0;
 #endif
@@ -71,6 +77,22 @@ public:
     {
         return first_trailing_;
     }
+
+    // The same for the characters that show nothing before the text's first visible one
+    // (the blanks in front are skipped as the tail is read: these are the others), and the
+    // first LONGEST_ZIP characters after them.
+    [[nodiscard]] std::size_t leading_blanks() const
+    {
+        return leading_blanks_;
+    }
+    [[nodiscard]] char32_t first_leading() const
+    {
+        return first_leading_;
+    }
+    [[nodiscard]] std::string_view after_leading() const
+    {
+        return after_leading_.view();
+    }
 #endif
 
     // The kept characters: the whole text when it has at most LONGEST_ZIP characters.
@@ -106,6 +128,9 @@ private:
     std::size_t trailing_tabs_ = 0;
     std::size_t trailing_spaces_ = 0;
     char32_t first_trailing_ = 0;
+    std::size_t leading_blanks_ = 0;
+    char32_t first_leading_ = 0;
+    Text<LONGEST_ZIP> after_leading_;
 
     // The characters that show nothing on screen or paper: the blank, the tab, the no-break
     // spaces, the zero-width space and the byte-order mark.
@@ -126,7 +151,8 @@ using DigitString = Text<MOST_DIGITS>;
 // first that fails:
 //   1. the length is 5, 10 or 13. A text of another length is refused as `no_text` (length 0),
 //      `question_mark` ("?"), `trailing_blanks` (a ZIP code that would be accepted without the
-//      blanks and tabs after it) or else `wrong_length`;
+//      blanks, tabs and other characters that show nothing after it), `leading_blanks` (the
+//      same before it) or else `wrong_length`;
 //   2. a 13-character text has a blank at position 11 (`no_blank_at_11`);
 //   3. a text of 10 or 13 characters has its first hyphen at position 6: `no_hyphen_at_6` where
 //      position 6 holds something else, `hyphen_before_6` where a hyphen comes earlier;
@@ -137,6 +163,7 @@ enum class Refusal {
     question_mark,
     wrong_length,
     trailing_blanks,
+    leading_blanks,
     no_blank_at_11,
     no_hyphen_at_6,
     hyphen_before_6,
@@ -157,6 +184,8 @@ enum class Refusal {
         return "wrong_length";
     case Refusal::trailing_blanks:
         return "trailing_blanks";
+    case Refusal::leading_blanks:
+        return "leading_blanks";
     case Refusal::no_blank_at_11:
         return "no_blank_at_11";
     case Refusal::no_hyphen_at_6:

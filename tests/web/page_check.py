@@ -396,6 +396,7 @@ REASONS = (
     ("123456789", "9 digits: a ZIP+4 is written 12345-6789."),
     ("12345\u00a0", "12345 has a no-break space after it."),
     ("12345\ufeff", "12345 has a byte-order mark after it."),
+    ("\ufeff12345", "12345 has a byte-order mark before it."),
     ("12345  ", "12345 has 2 blanks after it."),
     ("123456", "6 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)."),
     ("1234-56789", "The first hyphen must be character 6; character 5 is one already."),

@@ -4,7 +4,8 @@
 #   wine_check.sh CHECK --work DIR --wine WINE --tmux TMUX --program torvelin.exe
 #                       --launcher launch.exe --linux TORVELIN --golden DIR
 #
-# CHECK is one of: redirected, imb, command_lines, write_error, console_80, console_40.
+# CHECK is one of: redirected, imb, command_lines, write_error, console_80, console_40,
+# console_refusal.
 # wine runs in the prefix that WINEPREFIX names (made beforehand, as .ci/run does), else in
 # its default one.
 set -euo pipefail
@@ -41,6 +42,42 @@ run_line() {
     else
         "$wine" "$launcher" "$hex" >"$2"
     fi
+}
+
+# Runs a command line under wine in a tmux pane WIDTH columns wide, as a person at a Windows
+# console does (wine gives a program there a real console): what the pane showed, from the top
+# of its history, is in $dir/pane.utf8, and wine's exit status in $status. in_pane WIDTH LINE,
+# LINE quoted for the pane's shell, the program and its arguments after "wine".
+in_pane() {
+    local width=$1 line=$2
+    socket=$dir/tmux.socket
+    printf 'set -g remain-on-exit on\nset -g history-limit 1000\n' >"$dir/tmux.conf"
+    # The shell in the pane writes wine's exit status to a file once wine has really ended:
+    # tmux can mark a pane dead when its terminal closes, before the process is gone.
+    rm -f "$dir/status"
+    LC_ALL=C.UTF-8 "$tmux" -S "$socket" -f "$dir/tmux.conf" new-session -d -s console \
+        -x "$width" -y 40 \
+        "env LC_ALL=C.UTF-8 WINEDEBUG=-all '$wine' $line; echo \$? >'$dir/status'"
+    for _ in $(seq 600); do
+        [ -s "$dir/status" ] &&
+            [ "$("$tmux" -S "$socket" display-message -p -t console '#{pane_dead}')" = 1 ] && break
+        sleep 0.1
+    done
+    status=$(cat "$dir/status" 2>/dev/null || true)
+    # The pane may still be taking in the last output when the program has ended: wait until
+    # it shows its closing message and has stopped changing. From the top of the history:
+    # wine leaves the cursor on the last row, and the closing message then scrolls the first
+    # row out of view.
+    : >"$dir/pane.utf8"
+    for _ in $(seq 50); do
+        sleep 0.2
+        "$tmux" -S "$socket" capture-pane -p -S - -t console >"$dir/pane.next"
+        if grep -q '^Pane is dead' "$dir/pane.next" && cmp -s "$dir/pane.next" "$dir/pane.utf8"; then
+            break
+        fi
+        mv "$dir/pane.next" "$dir/pane.utf8"
+    done
+    "$tmux" -S "$socket" kill-server || true
 }
 
 case $check in
@@ -116,34 +153,7 @@ console_80 | console_40)
     else
         width=40 expected=$golden/result_12345-6789_00_40.out
     fi
-    socket=$dir/tmux.socket
-    printf 'set -g remain-on-exit on\nset -g history-limit 1000\n' >"$dir/tmux.conf"
-    # The shell in the pane writes wine's exit status to a file once wine has really ended:
-    # tmux can mark a pane dead when its terminal closes, before the process is gone.
-    rm -f "$dir/status"
-    LC_ALL=C.UTF-8 "$tmux" -S "$socket" -f "$dir/tmux.conf" new-session -d -s console \
-        -x "$width" -y 40 \
-        "env LC_ALL=C.UTF-8 WINEDEBUG=-all '$wine' '$program' 12345-6789 00; echo \$? >'$dir/status'"
-    for _ in $(seq 600); do
-        [ -s "$dir/status" ] &&
-            [ "$("$tmux" -S "$socket" display-message -p -t console '#{pane_dead}')" = 1 ] && break
-        sleep 0.1
-    done
-    status=$(cat "$dir/status" 2>/dev/null || true)
-    # The pane may still be taking in the last output when the program has ended: wait until
-    # it shows its closing message and has stopped changing. From the top of the history:
-    # wine leaves the cursor on the last row, and the closing message then scrolls the first
-    # row out of view.
-    : >"$dir/pane.utf8"
-    for _ in $(seq 50); do
-        sleep 0.2
-        "$tmux" -S "$socket" capture-pane -p -S - -t console >"$dir/pane.next"
-        if grep -q '^Pane is dead' "$dir/pane.next" && cmp -s "$dir/pane.next" "$dir/pane.utf8"; then
-            break
-        fi
-        mv "$dir/pane.next" "$dir/pane.utf8"
-    done
-    "$tmux" -S "$socket" kill-server || true
+    in_pane "$width" "'$program' 12345-6789 00"
     [ "$status" = 0 ] || fail "exit status '$status' in the console"
 
     # What the pane shows: the lines the program wrote, each continuing on the next row where
@@ -158,6 +168,24 @@ console_80 | console_40)
         echo "the pane showed:"
         cat "$dir/pane.utf8"
     fi
+    ;;
+
+console_refusal)
+    # A refused ZIP code at a console, as a Windows user meets it: with the screen redirected
+    # to a file, the pane shows the reason's line (for a near miss of --imb, what it probably
+    # meant); with the screen in the pane too, the usage screen and no line.
+    for row in "1234|torvelin: 4 digits: a ZIP code that lost its leading zero? Try 01234" \
+        "-imb 01234567094987654321|torvelin: the option is --imb, with two hyphens: torvelin --imb DATA"; do
+        words=${row%%|*} line=${row#*|}
+        in_pane 100 "'$program' $words >'$dir/screen.out'"
+        [ "$status" = 0 ] || fail "$words: exit status '$status'"
+        grep -qxF "$line" "$dir/pane.utf8" || fail "$words: the pane lacks '$line'"
+        expect_file "$dir/screen.out" "$golden/usage.out" "$words: the redirected screen"
+    done
+    in_pane 100 "'$program' 1234"
+    grep -q '^torvelin:' "$dir/pane.utf8" && fail "1234 on the console: a reason's line too"
+    grep -q 'ZIP' "$dir/pane.utf8" || fail "1234 on the console: no usage screen"
+    [ "$failures" -gt 0 ] && cat "$dir/pane.utf8"
     ;;
 
 *)
