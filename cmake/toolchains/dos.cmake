@@ -8,7 +8,7 @@ set(CMAKE_ASM_COMPILER gcc)
 # Nothing links without the project's own start-up code and linker script.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-pic -fno-exceptions -fno-rtti \
+set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-pic \
 -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics \
 -fomit-frame-pointer -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections")
 set(CMAKE_ASM_FLAGS_INIT "-m16")

@@ -51,7 +51,7 @@ endif()
 # Nothing links without the project's own exports.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-set(CMAKE_CXX_FLAGS_INIT "-ffreestanding -fno-exceptions -fno-rtti -fvisibility=hidden -mbulk-memory")
+set(CMAKE_CXX_FLAGS_INIT "-ffreestanding -fvisibility=hidden -mbulk-memory")
 # --stack-first puts the stack below the data, at the bottom of memory, so that a stack that
 # grows too far runs off the bottom of memory and traps instead of overwriting the data.
 # clang runs the wasm-ld found above from its own folder.
