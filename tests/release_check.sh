@@ -100,15 +100,23 @@ in_root() {
 
 step "a fresh minimal system"
 # The machine's own Debian mirror where its apt sources name one, else debootstrap's default.
-mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb  *\(\[[^]]*\] *\)\{0,1\}\(http[^ ]*\) .*/\2/p' \
-    /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | grep -v security | head -n 1 || true)
+# The machine's Debian mirrors, as its apt sources name them: the archive's, and the security
+# updates' (its URI names "security").
+mirrors=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb  *\(\[[^]]*\] *\)\{0,1\}\(http[^ ]*\) .*/\2/p' \
+    /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true)
+mirror=$(printf '%s\n' "$mirrors" | grep -v security | head -n 1 || true)
+security=$(printf '%s\n' "$mirrors" | grep security | head -n 1 || true)
 "$debootstrap" --variant=minbase --include=git "$release" "$root" ${mirror:+"$mirror"} \
     >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log"; exit 1; }
 if [ "$release" = bookworm ] || [ "$release" = trixie ]; then
-    # The security updates, as an installed system has them, from the same mirror's host.
-    security=${mirror:-http://deb.debian.org/debian}
-    echo "deb ${security%/debian}/debian-security $release-security main" \
-        >"$root/etc/apt/sources.list.d/security.list"
+    # The security updates, as an installed system has them, from the machine's own security
+    # mirror; where its sources name none, there is no host to take them from.
+    if [ -n "$security" ]; then
+        echo "deb $security $release-security main" >"$root/etc/apt/sources.list.d/security.list"
+    else
+        echo "release_check: this machine's apt sources name no security mirror: the fresh" \
+            "system goes without the security updates" >&2
+    fi
 fi
 if [ -n "$decoys" ]; then
     mount --bind "$decoys/proc" "$root/proc"
