@@ -50,22 +50,47 @@ mail-merge)
         fail "fixture: standard error says $(cat "$work/fixture/errors")"
     ;;
 imb-mail-merge)
-    # A CR LF file whose last line has no line end, a refused ZIP code, a row without one; the
+    # A CR LF file with a header, whose last line has no line end, a refused ZIP code, a row
+    # without one, beside the POSTNET recipe's addresses.csv, which it must not read; the
     # serials count on from the kept one and skip the refused row.
+    letters_of() { torvelin --imb "$1" | sed -n 7p | tr -d ' \r'; }
     mkdir -p "$work/imb"
-    printf 'Ann,01234-5678 91\r\nBob,1234\r\nCy,\r\nDee,12345' >"$work/imb/addresses.csv"
-    echo 7 >"$work/imb/next-serial"
+    printf 'name,zip\r\nAnn,01234-5678 91\r\nBob,1234\r\nCy,\r\nDee,12345' \
+        >"$work/imb/imb-addresses.csv"
+    printf 'name,zip\nZed,99999\n' >"$work/imb/addresses.csv"
+    echo 7 >"$work/imb/imb-next-serial"
     run_in imb "$block"
-    [ "$status" = 0 ] || fail "imb: exit status $status"
-    expect_file "$work/imb/merge.csv" <(printf '%s\n' \
-        "Ann,01234-5678 91,$(torvelin --imb 00270123456000000007-01234-5678-91 | sed -n 7p | tr -d ' \r')" \
-        "Bob,1234," \
-        "Cy,,$(torvelin --imb 00270123456000000008 | sed -n 7p | tr -d ' \r')" \
-        "Dee,12345,$(torvelin --imb 00270123456000000009-12345 | sed -n 7p | tr -d ' \r')") \
-        "the IMb merge.csv"
-    [ "$(cat "$work/imb/next-serial")" = 10 ] || fail "imb: next-serial is $(cat "$work/imb/next-serial")"
-    grep -q '^torvelin: --imb: 24 digits' "$work/imb/errors" ||
-        fail "imb: standard error says $(cat "$work/imb/errors")"
+    [ "$status" = 1 ] || fail "imb: exit status $status, not 1"
+    expect_file "$work/imb/imb-merge.csv" <(printf '%s\n' name,zip,serial,imb \
+        "Ann,01234-5678 91,000000007,$(letters_of 00270123456000000007-01234-5678-91)" \
+        "Bob,1234,," \
+        "Cy,,000000008,$(letters_of 00270123456000000008)" \
+        "Dee,12345,000000009,$(letters_of 00270123456000000009-12345)") \
+        "the IMb imb-merge.csv"
+    [ "$(cat "$work/imb/imb-next-serial")" = 10 ] ||
+        fail "imb: imb-next-serial is $(cat "$work/imb/imb-next-serial")"
+    expect_file "$work/imb/errors" <(printf '%s\n' \
+        "torvelin: --imb: 24 digits: give the 20-digit tracking code, then a routing code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)" \
+        "line 3 'Bob,1234': refused") "the IMb recipe's standard error"
+
+    # Stopped while it runs the program for its second row (killed, as by a power cut): the
+    # first row's serial reached imb-merge.csv and is counted past, and the next run goes on
+    # from the serial after it.
+    mkdir -p "$work/stop/bin"
+    printf '#!/bin/sh\nif [ -e "%s/ran" ]; then kill -KILL $PPID; exit 1; fi\n: >"%s/ran"\nexec "%s" "$@"\n' \
+        "$work/stop" "$work/stop" "$program" >"$work/stop/bin/torvelin"
+    chmod +x "$work/stop/bin/torvelin"
+    cp "$work/imb/imb-addresses.csv" "$work/stop/"
+    echo 7 >"$work/stop/imb-next-serial"
+    (cd "$work/stop" && PATH="$work/stop/bin:$PATH" bash -c "$block") 2>/dev/null || true
+    expect_file "$work/stop/imb-merge.csv" <(printf '%s\n' name,zip,serial,imb \
+        "Ann,01234-5678 91,000000007,$(letters_of 00270123456000000007-01234-5678-91)") \
+        "imb-merge.csv of a stopped run"
+    [ "$(cat "$work/stop/imb-next-serial")" = 8 ] ||
+        fail "stopped: imb-next-serial is $(cat "$work/stop/imb-next-serial")"
+    run_in stop "$block"
+    [ "$(sed -n 2p "$work/stop/imb-merge.csv" | cut -d, -f3)" = 000000008 ] ||
+        fail "after the stop the first serial is not 000000008"
     ;;
 font-install)
     # In a fresh home, whose fonts folder does not exist yet, from a folder with the fonts.
