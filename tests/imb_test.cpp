@@ -65,11 +65,12 @@ struct StepsCase {
     Characters characters;  // step 5, before the frame check
     Characters with_fcs;    // step 5, after it
     std::string letters;    // step 6
+    std::string why;
 };
 
 void PrintTo(const StepsCase& c, std::ostream* out)
 {
-    *out << "routing '" << c.routing << "'";
+    *out << "routing '" << c.routing << "': " << c.why;
 }
 
 class EncoderStepsTest : public ::testing::TestWithParam<StepsCase> {};
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  0x012B, 0x0076},
                   .with_fcs = {0x1FE0, 0x001F, 0x001F, 0x001F, 0x0ADB, 0x01A3, 0x1BC3, 0x1838,
                                0x012B, 0x0076},
-                  .letters = "ATTFATTDTTADTAATTDTDTATTDAFDDFADFDFTFFFFFTATFAAAATDFFTDAADFTFDTDT"},
+                  .letters = "ATTFATTDTTADTAATTDTDTATTDAFDDFADFDFTFFFFFTATFAAAATDFFTDAADFTFDTDT",
+                  .why = "Appendix C example 1: no routing code"},
         StepsCase{.name = "example_2_zip",
                   .routing = "01234",
                   .value = "61751234567094987654321",
@@ -122,19 +124,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  0x030B, 0x0583},
                   .with_fcs = {0x1FE0, 0x001F, 0x02BF, 0x0057, 0x0255, 0x18DB, 0x1B17, 0x009D,
                                0x030B, 0x0583},
-                  .letters = "DTTAFADDTTFTDTFTFDTDDADADAFADFATDDFTAAAFDTTADFAAATDFDTDFADDDTDFFT"},
-        StepsCase{.name = "example_3_zip4",
-                  .routing = "012345678",
-                  .value = "622283951234567094987654321",
-                  .hex = "000202BDC097711204D21804B1",
-                  .fcs = 0x606,
-                  .codewords = {0, 110, 1113, 1363, 198, 413, 470, 468, 1333, 513},
-                  .with_extra = {659, 110, 1113, 1363, 198, 413, 470, 468, 1333, 1026},
-                  .characters = {0x1154, 0x00F8, 0x1E01, 0x0110, 0x019A, 0x1298, 0x03A2, 0x03A1,
-                                 0x0084, 0x0B11},
-                  .with_fcs = {0x1154, 0x1F07, 0x01FE, 0x0110, 0x019A, 0x1298, 0x03A2, 0x03A1,
-                               0x0084, 0x14EE},
-                  .letters = "ADFTTAFDTTTTFATTADTAAATFTFTATDAAAFDDADATATDTDTTDFDTDATADADTDFFTFA"},
+                  .letters = "DTTAFADDTTFTDTFTFDTDDADADAFADFATDDFTAAAFDTTADFAAATDFDTDFADDDTDFFT",
+                  .why = "Appendix C example 2: a 5-digit routing code"},
+        StepsCase{
+            .name = "example_3_zip4",
+            .routing = "012345678",
+            .value = "622283951234567094987654321",
+            .hex = "000202BDC097711204D21804B1",
+            .fcs = 0x606,
+            .codewords = {0, 110, 1113, 1363, 198, 413, 470, 468, 1333, 513},
+            .with_extra = {659, 110, 1113, 1363, 198, 413, 470, 468, 1333, 1026},
+            .characters = {0x1154, 0x00F8, 0x1E01, 0x0110, 0x019A, 0x1298, 0x03A2, 0x03A1, 0x0084,
+                           0x0B11},
+            .with_fcs = {0x1154, 0x1F07, 0x01FE, 0x0110, 0x019A, 0x1298, 0x03A2, 0x03A1, 0x0084,
+                         0x14EE},
+            .letters = "ADFTTAFDTTTTFATTADTAAATFTFTATDAAAFDDADATATDTDTTDFDTDATADADTDFFTFA",
+            .why =
+                "Appendix C example 3: a ZIP+4; the frame check's top bit adds 659 to codeword A"},
         StepsCase{.name = "example_4_zip4_delivery_point",
                   .routing = "01234567891",
                   .value = "111733394601234567094987654321",
@@ -146,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  0x0DC0, 0x04D4},
                   .with_fcs = {0x0DCB, 0x085C, 0x08E4, 0x0B06, 0x06DD, 0x1740, 0x17C6, 0x1200,
                                0x123F, 0x1B2B},
-                  .letters = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"}),
+                  .letters = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA",
+                  .why = "Appendix C example 4: a ZIP+4 and delivery point"}),
     test::NameOfRow());
 
 struct LettersCase {
@@ -154,12 +161,12 @@ struct LettersCase {
     std::string tracking;
     std::string routing;
     std::string letters;
-    std::string source;
+    std::string why;  // where the letters come from, or what the row stands for
 };
 
 void PrintTo(const LettersCase& c, std::ostream* out)
 {
-    *out << c.tracking << " routing '" << c.routing << "': " << c.source;
+    *out << c.tracking << " routing '" << c.routing << "': " << c.why;
 }
 
 class EncoderLettersTest : public ::testing::TestWithParam<LettersCase> {};
@@ -177,32 +184,32 @@ INSTANTIATE_TEST_SUITE_P(
                     .tracking = "00000000000000000000",
                     .routing = "",
                     .letters = "ATDFAATFTAFTFATTTFDDAADATAAFTDFDADFDTDFAFDTAFFFTFDTDDTATATFTADTDA",
-                    .source = "the smallest value"},
+                    .why = "the smallest value"},
         LettersCase{.name = "zeros_zip",
                     .tracking = "00000000000000000000",
                     .routing = "00000",
                     .letters = "AFDDFFADATDDDTDFTATDDDDTFFFFDFFAAADTATDFTTAAADAAAAFFDAAAFTTDAAADA",
-                    .source = "routing 00000 is not the same as none"},
+                    .why = "routing 00000 is not the same as none"},
         LettersCase{.name = "zeros_zip4",
                     .tracking = "00000000000000000000",
                     .routing = "000000000",
                     .letters = "AAFTDFDDAFFDFTTFAFADAFFDFAFFFTDDDAFDFFATDFFAADDTATFTTTFDAFFDFTTAF",
-                    .source = "the nine-digit routing offset"},
+                    .why = "the nine-digit routing offset"},
         LettersCase{.name = "zeros_zip4_delivery_point",
                     .tracking = "00000000000000000000",
                     .routing = "00000000000",
                     .letters = "FFADDDDDDDTADTDFTDDTTTATFADFDATFTAFADTAAADTADFTFDTTAFTTTDTDAADAAT",
-                    .source = "the eleven-digit routing offset"},
+                    .why = "the eleven-digit routing offset"},
         LettersCase{.name = "largest_value",
                     .tracking = "94999999999999999999",
                     .routing = "99999999999",
                     .letters = "TDFAADDFAFDFFTADFATDAADDFDFTAFATFAFTTATDTFDDFAAFTTFADAAFTFTADFTTD",
-                    .source = "barcode identifier 94, all nines: 102 bits"},
+                    .why = "barcode identifier 94, all nines: 102 bits"},
         LettersCase{.name = "postalpro_encoder",
                     .tracking = "23270592831482031240",
                     .routing = "96713024817",
                     .letters = "DDADATADTAATDTTTDFDTTFTFFADTFTDFTATAAFTTFATDAATATDATATFADAADDTFDT",
-                    .source = "made by the USPS PostalPro encoder"}),
+                    .why = "made by the USPS PostalPro encoder"}),
     test::NameOfRow());
 
 // The largest value has 102 bits and its codeword A is 658, the most there is; its neighbours

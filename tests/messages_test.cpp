@@ -26,11 +26,12 @@ struct MessageCase {
     std::string name;
     std::string tail;
     std::string message;  // the line on standard error, without its line end
+    std::string why;
 };
 
 void PrintTo(const MessageCase& c, std::ostream* out)
 {
-    *out << "tail '" << c.tail << "'";
+    *out << "tail '" << c.tail << "': " << c.why;
 }
 
 class ImbRefusalTest : public ::testing::TestWithParam<MessageCase> {};
@@ -52,43 +53,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MessageCase{"no_data", "--imb",
                     "torvelin: --imb: no data: give the 20-digit tracking code and the routing "
-                    "code, if any"},
+                    "code, if any",
+                    "the option alone"},
         MessageCase{"letter", "--imb 0123a",
                     "torvelin: --imb: character 5 must be a digit, a blank or a hyphen; this one "
-                    "is the letter a"},
+                    "is the letter a",
+                    "rule 2: a letter, named as typed"},
         MessageCase{"tab", "--imb 01\t23",
                     "torvelin: --imb: character 3 must be a digit, a blank or a hyphen; this one "
-                    "is a tab"},
+                    "is a tab",
+                    "rule 2: a tab is no separator"},
         MessageCase{"separator_at_start", "--imb -0123",
                     "torvelin: --imb: character 1 is a hyphen (-): the data must start with a "
-                    "digit"},
+                    "digit",
+                    "rule 3: the data starts with a hyphen"},
         MessageCase{"separators_together", "--imb 01  23",
                     "torvelin: --imb: character 4 is a second separator in a row: put one blank "
-                    "or hyphen between two digits"},
+                    "or hyphen between two digits",
+                    "rule 3: the second separator in a row"},
         MessageCase{"separator_at_end", "--imb 0123-",
                     "torvelin: --imb: character 5 is a hyphen at the end: the data must end with "
-                    "a digit"},
+                    "a digit",
+                    "rule 3: a hyphen ends the data"},
         MessageCase{"one_digit", "--imb 1",
                     "torvelin: --imb: 1 digit: give the 20-digit tracking code, then a routing "
-                    "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)"},
+                    "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)",
+                    "rule 4: the count in the singular"},
         MessageCase{"digits_21", "--imb 012345670949876543210",
                     "torvelin: --imb: 21 digits: give the 20-digit tracking code, then a routing "
-                    "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)"},
+                    "code of 0, 5, 9 or 11 digits (20, 25, 29 or 31 in all)",
+                    "rule 4: one digit over a tracking code"},
         MessageCase{"separator_inside_routing_code", "--imb 0027012345600000000123-12345-6789",
-                    "torvelin: --imb: a hyphen inside the routing code, at character 23"},
+                    "torvelin: --imb: a hyphen inside the routing code, at character 23",
+                    "rule 5: 22 digits before the hyphen"},
         MessageCase{"separator_inside_serial_number", "--imb 01 234 567094 98765-4321",
-                    "torvelin: --imb: a hyphen inside the serial number, at character 20"},
+                    "torvelin: --imb: a hyphen inside the serial number, at character 20",
+                    "rule 5: the readable form with the serial number split"},
         MessageCase{"separator_out_of_form", "--imb 01234 567094987654321",
                     "torvelin: --imb: a blank between the service type identifier and the mailer "
                     "ID, at character 6: run the digits together, or separate the routing code "
-                    "alone, or every field with a blank"},
+                    "alone, or every field with a blank",
+                    "rule 5: one blank at a meeting, the other meetings run together"},
         MessageCase{"separator_out_of_form_routing", "--imb 01234567094987654321 01234 5678",
                     "torvelin: --imb: a blank between the routing code's ZIP code and its +4, at "
                     "character 27: run the digits together, or separate the routing code alone, "
-                    "or every field with a blank"},
+                    "or every field with a blank",
+                    "rule 5: the routing code's parts apart after the tracking code"},
         MessageCase{"barcode_id", "--imb 07234567094987654321",
                     "torvelin: --imb: the barcode identifier's second digit must be 0 to 4; "
-                    "character 2 is 7"}),
+                    "character 2 is 7",
+                    "rule 6: the barcode identifier's second digit 7"}),
     test::NameOfRow());
 
 class ZipRefusalTest : public ::testing::TestWithParam<MessageCase> {};
@@ -112,45 +126,64 @@ TEST_P(ZipRefusalTest, AddsTheReasonOnlyWhereThePlatformTellsRefusals)
 INSTANTIATE_TEST_SUITE_P(
     Reasons, ZipRefusalTest,
     ::testing::Values(
-        MessageCase{"no_text", "", ""}, MessageCase{"question_mark", "?", ""},
+        MessageCase{"no_text", "", "", "the usage screen asked for: no line"},
+        MessageCase{"question_mark", "?", "", "? asks for the usage screen: no line"},
         MessageCase{"one_character", "1",
                     "torvelin: 1 character: a ZIP code has 5 (12345), 10 "
-                    "(12345-6789) or 13 (12345-6789 00)"},
+                    "(12345-6789) or 13 (12345-6789 00)",
+                    "the count in the singular"},
         MessageCase{"wrong_length", "123456",
                     "torvelin: 6 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
-                    "(12345-6789 00)"},
+                    "(12345-6789 00)",
+                    "a length that is no form's"},
         MessageCase{"zip4_without_hyphen", "123456789",
-                    "torvelin: 9 digits: a ZIP+4 is written 12345-6789"},
+                    "torvelin: 9 digits: a ZIP+4 is written 12345-6789",
+                    "9 digits: what they most likely are"},
         MessageCase{"lost_leading_zero", "1234",
-                    "torvelin: 4 digits: a ZIP code that lost its leading zero? Try 01234"},
+                    "torvelin: 4 digits: a ZIP code that lost its leading zero? Try 01234",
+                    "4 digits: a ZIP code a spreadsheet took a zero from"},
         MessageCase{"eleven_digits", "12345678900",
                     "torvelin: 11 digits: a ZIP+4 with its delivery point is written 12345-6789 "
-                    "00"},
+                    "00",
+                    "11 digits: a ZIP+4 with its delivery point, run together"},
         MessageCase{"letters_of_length_4", "abcd",
                     "torvelin: 4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
-                    "(12345-6789 00)"},
-        MessageCase{"trailing_blank", "12345 ", "torvelin: 12345 has a blank after it"},
-        MessageCase{"trailing_tab", "12345\t", "torvelin: 12345 has a tab after it"},
-        MessageCase{"trailing_blanks", "12345  ", "torvelin: 12345 has 2 blanks after it"},
-        MessageCase{"trailing_tabs", "12345-6789\t\t", "torvelin: 12345-6789 has 2 tabs after it"},
+                    "(12345-6789 00)",
+                    "4 characters that are not digits get the plain count"},
+        MessageCase{"trailing_blank", "12345 ", "torvelin: 12345 has a blank after it",
+                    "a ZIP code with one blank after it"},
+        MessageCase{"trailing_tab", "12345\t", "torvelin: 12345 has a tab after it",
+                    "a ZIP code with one tab after it"},
+        MessageCase{"trailing_blanks", "12345  ", "torvelin: 12345 has 2 blanks after it",
+                    "the blanks counted"},
+        MessageCase{"trailing_tabs", "12345-6789\t\t", "torvelin: 12345-6789 has 2 tabs after it",
+                    "the tabs counted"},
         MessageCase{"trailing_mixed", "12345-6789 00 \t ",
-                    "torvelin: 12345-6789 00 has 2 blanks and 1 tab after it"},
+                    "torvelin: 12345-6789 00 has 2 blanks and 1 tab after it",
+                    "blanks and tabs counted apart"},
         MessageCase{"no_blank_at_11", "12345-6789-00",
-                    "torvelin: character 11 must be a blank; this one is a hyphen (-)"},
+                    "torvelin: character 11 must be a blank; this one is a hyphen (-)",
+                    "rule 2: a hyphen where the blank goes"},
         MessageCase{"no_hyphen_at_6", "12345 6789",
-                    "torvelin: character 6 must be a hyphen (-); this one is a blank"},
+                    "torvelin: character 6 must be a hyphen (-); this one is a blank",
+                    "rule 3: a blank where the hyphen goes"},
         MessageCase{"hyphen_before_6", "1234-56789",
-                    "torvelin: the first hyphen must be character 6; character 5 is one already"},
+                    "torvelin: the first hyphen must be character 6; character 5 is one already",
+                    "rule 3: the hyphen one place early"},
         MessageCase{"not_a_digit", "abcde",
-                    "torvelin: character 1 must be a digit; this one is the letter a"},
+                    "torvelin: character 1 must be a digit; this one is the letter a",
+                    "rule 4: the first of five letters"},
         MessageCase{"control_character", "1234\x01",
                     "torvelin: character 5 must be a digit; this one is the control character "
-                    "U+0001"},
+                    "U+0001",
+                    "rule 4: a control character by its code"},
         MessageCase{"other_character", "1234/",
-                    "torvelin: character 5 must be a digit; this one is \"/\""},
+                    "torvelin: character 5 must be a digit; this one is \"/\"",
+                    "rule 4: any other character in quotes"},
         MessageCase{"outside_ascii", "1234\xDD",
                     "torvelin: character 5 must be a digit; this one is a character outside "
-                    "ASCII"}),
+                    "ASCII",
+                    "rule 4: a byte outside ASCII, as Linux hands it over"}),
     test::NameOfRow());
 
 // Characters as the platforms that hand over whole characters (Windows, the page) name them.
