@@ -5,9 +5,21 @@
 # installs the packages built here. Runs as root (CI does); the folder is removed afterwards, and
 # only once nothing is mounted below it: the host's /dev is bound into it.
 #
+# The whole check runs in a mount namespace of its own, with private propagation, and each step
+# in the fresh system in a PID namespace of its own that ends when the check does: whatever it
+# mounts is seen by it alone and is gone when it ends, and whatever a step starts ends with it,
+# however the check ends (SIGKILL too), so that the host's /dev, /proc and /sys are never left
+# bound below a folder that the host might delete.
+#
 # usage: tests/release_check.sh RELEASE [DEBS-DIR]    (RELEASE: bookworm or trixie; DEBS-DIR
 #        holds the packages built on this machine, to install on that release)
 set -euo pipefail
+# unshare without --fork keeps this process, now in its new mount namespace: a signal to it
+# still reaches the script's traps.
+if [ "${TORVELIN_RELEASE_NAMESPACE:-}" != "$$" ]; then
+    TORVELIN_RELEASE_NAMESPACE=$$ exec unshare --mount --propagation private -- \
+        bash "${BASH_SOURCE[0]}" "$@"
+fi
 release=$1
 debs=${2:-}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,28 +30,48 @@ chroot=${TORVELIN_CHROOT:-chroot}
 decoys=${TORVELIN_DECOY_SYSTEM:-}
 
 # Everything of the run, the log included, is in one scratch folder, named by its real path.
-work=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/torvelin-$release.XXXXXX")")
+# A path with a control character in it (a line end, say) is refused: nothing that names the
+# folder may be split or misread.
+scratch=${TMPDIR:-/tmp}
+if [[ $scratch == *[[:cntrl:]]* ]]; then
+    echo "release_check: TMPDIR holds a control character; give it a plain path" >&2
+    exit 2
+fi
+# An earlier run that was killed leaves its folder (its mounts went with it): say so, and leave
+# it, since a run still going has one too.
+for earlier in "$scratch"/torvelin-*.??????; do
+    [ -f "$earlier/pid" ] || continue
+    owner=$(cat "$earlier/pid")
+    if ! kill -0 "$owner" 2>/dev/null; then
+        echo "release_check: $earlier is left from an earlier run (process $owner, ended);" \
+            "nothing is mounted there: remove it" >&2
+    fi
+done
+work=$(realpath "$(mktemp -d "$scratch/torvelin-$release.XXXXXX")")
+echo $$ >"$work/pid"
 root=$work/root
 mkdir "$root"
 
-# The mount points below the folder, from the kernel's own table. Its fields escape a blank,
-# a tab, a line end and a backslash as octal (\040); they are decoded and compared as text,
-# never read as a pattern.
+# The mount points below the folder, from the kernel's own table, each ended by a NUL. Its
+# fields escape a blank, a tab, a line end and a backslash as octal (\040); they are decoded
+# and compared as text, never read as a pattern.
 mounts_below() {
     local target
     while read -r _ _ _ _ target _; do
         target=$(printf '%b' "$target")
         if [[ $target == "$work" || $target == "$work"/* ]]; then
-            printf '%s\n' "$target"
+            printf '%s\0' "$target"
         fi
     done </proc/self/mountinfo
 }
 
-# The processes that run inside the fresh system: those whose root is its folder.
+# The processes that run inside the fresh system: those whose root is its folder or a folder
+# below it (a process there may chroot further in).
 processes_inside() {
-    local entry
+    local entry found
     for entry in /proc/[0-9]*; do
-        [ "$(readlink "$entry/root" 2>/dev/null)" = "$root" ] && echo "${entry#/proc/}"
+        found=$(readlink "$entry/root" 2>/dev/null) || continue
+        [[ $found == "$root" || $found == "$root"/* ]] && echo "${entry#/proc/}"
     done
     return 0
 }
@@ -61,12 +93,12 @@ cleanup() {
         sleep 1
     done
     for try in $(seq 1 20); do
-        if [ -z "$(mounts_below)" ]; then
+        if [ "$(mounts_below | wc -c)" = 0 ]; then
             rm -rf --one-file-system "$work"
             return 0
         fi
         # Deepest first.
-        mounts_below | sort -r | while IFS= read -r target; do
+        mounts_below | sort -rz | while IFS= read -r -d '' target; do
             umount "$target" 2>/dev/null || umount -l "$target" 2>/dev/null || true
         done
         sleep 1
@@ -89,10 +121,14 @@ step() { echo "=== $release: $*"; }
 # fresh system gets the same, so that npm reaches the registry there too.
 extra_ca=()
 # It runs in the background and is waited for, so that a signal to this script is taken at once
-# (bash takes a trapped signal only after a foreground command ends) and the cleanup ends it.
+# (bash takes a trapped signal only after a foreground command ends) and the cleanup ends it. It
+# runs as the first process of a PID namespace: when that process ends, everything started in
+# the namespace ends too. unshare, which starts it, is killed when this script ends in any way
+# (its parent-death signal), and kills it in turn.
 inside=""
 in_root() {
-    "$chroot" "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    setpriv --pdeathsig KILL unshare --pid --kill-child=KILL -- \
+        "$chroot" "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
         LANG=C.UTF-8 TERM=xterm "${extra_ca[@]}" bash -c "$1" &
     inside=$!
     wait "$inside"
@@ -121,14 +157,14 @@ fi
 if [ -n "$decoys" ]; then
     mount --bind "$decoys/proc" "$root/proc"
     mount --bind "$decoys/sys" "$root/sys"
-    mount --bind "$decoys/dev" "$root/dev"
 else
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
-    # Recursively, so that /dev/pts and /dev/shm are there for the terminal, wine and Chromium.
-    mount --rbind /dev "$root/dev"
-    mount --make-rslave "$root/dev"
 fi
+# Recursively, so that /dev/pts and /dev/shm are there for the terminal, wine and Chromium; a
+# slave of the host's in the same command, so that no signal can come between the two and have
+# the cleanup's unmounts reach the host's /dev where mounts are shared.
+mount --rbind --make-rslave "${decoys:+$decoys}/dev" "$root/dev"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
     cp "$NODE_EXTRA_CA_CERTS" "$root/root/extra-ca.crt"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks that tests/release_check.sh cleans up safely, as root: with decoy folders bound where
-# the host's /proc, /sys and /dev would be, stand-ins for debootstrap and chroot, and a TMPDIR
-# that holds a blank and a [, a step that fails and a run ended by SIGTERM, SIGHUP or SIGINT
-# while a step runs must each leave every decoy file in place, nothing mounted, no process of
-# the run behind and no scratch file.
+# the host's /proc, /sys and /dev would be (the /dev decoy a shared mount with a mount inside,
+# as systemd's /dev and /dev/pts are), stand-ins for debootstrap and chroot, and a TMPDIR that
+# holds a blank and a [, a step that fails, a run ended by SIGTERM, SIGHUP or SIGINT while a
+# step runs, and one whose step has a process that chroots further in, must each leave every
+# decoy file in place, nothing mounted, no process of the run behind and no scratch file. A
+# TMPDIR with a line end in it is refused before anything is made; a run ended by SIGKILL leaves
+# nothing mounted and no process, and the next run names the folder it left.
 #
 # usage: tests/release_cleanup_check.sh   (as root)
 set -euo pipefail
@@ -12,12 +15,23 @@ source "$top/tests/failures.sh"
 [ "$(id -u)" = 0 ] || { echo "release_cleanup_check: run it as root" >&2; exit 2; }
 
 scratch=$(realpath "$(mktemp -d "/tmp/torvelin cleanup [check].XXXXXX")")
-trap 'umount -R "$scratch"/tmp/*/root/* 2>/dev/null || true; rm -rf --one-file-system "$scratch"' EXIT
+trap 'umount -R "$scratch"/tmp/*/root/* 2>/dev/null || true
+    umount -R "$scratch/decoys/dev" 2>/dev/null || true
+    rm -rf --one-file-system "$scratch"' EXIT
 mkdir -p "$scratch/tmp" "$scratch/bin"
+mkdir -p "$scratch/decoys/dev"
+mount -t tmpfs decoy-dev "$scratch/decoys/dev"
+mkdir "$scratch/decoys/dev/pts"
+mount -t tmpfs decoy-pts "$scratch/decoys/dev/pts"
+mount --make-rshared "$scratch/decoys/dev"
+echo pts >"$scratch/decoys/dev/pts/keep"
 for part in proc sys dev; do
     mkdir -p "$scratch/decoys/$part/inner"
     echo "$part" >"$scratch/decoys/$part/inner/keep"
 done
+# A program that waits for ever, with no library to load: what runs in a chroot further in.
+printf '#include <unistd.h>\nint main(void) { for (;;) pause(); }\n' |
+    gcc -static -O2 -x c - -o "$scratch/bin/sleeper"
 
 # debootstrap: a system of empty folders. chroot: as asked by the test, fail at once, or stay
 # until it is ended, saying where it runs.
@@ -29,9 +43,18 @@ mkdir -p "$root/proc" "$root/sys" "$root/dev" "$root/etc/apt/sources.list.d" "$r
 STANDIN
 cat >"$scratch/bin/chroot" <<'STANDIN'
 #!/bin/sh
+# Its process number as the host sees it: the step runs in a PID namespace of its own, where $$
+# is another number.
+read -r pid _ </proc/self/stat
 case $CLEANUP_MODE in
 fail) exit 1 ;;
-stay) echo $$ >"$CLEANUP_PID"; exec sleep 300 ;;
+stay) echo "$pid" >"$CLEANUP_PID"; exec sleep 300 ;;
+nested)
+    mkdir -p "$1/deeper"
+    cp "$CLEANUP_SLEEPER" "$1/deeper/sleeper"
+    /usr/sbin/chroot "$1/deeper" /sleeper &
+    echo "$pid" >"$CLEANUP_PID"
+    exec sleep 300 ;;
 esac
 STANDIN
 chmod +x "$scratch/bin/debootstrap" "$scratch/bin/chroot"
@@ -42,15 +65,31 @@ chmod +x "$scratch/bin/debootstrap" "$scratch/bin/chroot"
 # foreground job has it.
 check_command=(env --default-signal=INT TMPDIR="$scratch/tmp" TORVELIN_DEBOOTSTRAP="$scratch/bin/debootstrap"
     TORVELIN_CHROOT="$scratch/bin/chroot" TORVELIN_DECOY_SYSTEM="$scratch/decoys"
-    CLEANUP_PID="$scratch/pid" bash "$top/tests/release_check.sh" trixie)
+    CLEANUP_PID="$scratch/pid" CLEANUP_SLEEPER="$scratch/bin/sleeper"
+    bash "$top/tests/release_check.sh" trixie)
 
-# After each run: the decoys whole, nothing mounted or left below the scratch TMPDIR.
+# The processes whose root or working folder is below the scratch folder.
+processes_below() {
+    local entry link
+    for entry in /proc/[0-9]*; do
+        for link in root cwd; do
+            [[ "$(readlink "$entry/$link" 2>/dev/null)" == "$scratch"/tmp/* ]] &&
+                echo "${entry#/proc/}" && break
+        done
+    done
+    return 0
+}
+
+# After each run: the decoys whole, nothing mounted, running or left below the scratch TMPDIR.
 expect_clean() {
     local what=$1 part mounted before=$failures
     for part in proc sys dev; do
         [ "$(cat "$scratch/decoys/$part/inner/keep" 2>/dev/null)" = "$part" ] ||
             fail "$what: the decoy $part lost its files"
     done
+    mountpoint -q "$scratch/decoys/dev/pts" && [ "$(cat "$scratch/decoys/dev/pts/keep")" = pts ] ||
+        fail "$what: the decoy /dev/pts was unmounted or emptied"
+    [ -z "$(processes_below)" ] || fail "$what: processes run on below the folder: $(processes_below)"
     mounted=$(awk '{ print $5 }' /proc/self/mountinfo | while read -r target; do
         target=$(printf '%b' "$target")
         [[ $target == "$scratch"/tmp/* ]] && echo "$target"; done || true)
@@ -63,6 +102,59 @@ status=0
 CLEANUP_MODE=fail "${check_command[@]}" >"$scratch/log" 2>&1 || status=$?
 [ "$status" != 0 ] || fail "a failing step: release_check.sh exited with 0"
 expect_clean "a failing step"
+
+# A line end in TMPDIR: refused before anything is made or mounted.
+lined="$scratch/tmp/line
+end"
+mkdir "$lined"
+status=0
+CLEANUP_MODE=fail "${check_command[@]/#TMPDIR=*/TMPDIR=$lined}" >"$scratch/log" 2>&1 ||
+    status=$?
+[ "$status" = 2 ] || fail "a line end in TMPDIR: exit status $status, not 2"
+grep -q 'TMPDIR holds a control character' "$scratch/log" || fail "a line end in TMPDIR: $(cat "$scratch/log")"
+[ -z "$(ls -A "$lined")" ] || fail "a line end in TMPDIR: made $(ls -A "$lined")"
+rmdir "$lined"
+expect_clean "a line end in TMPDIR"
+
+# Starts the check with its step staying until it is ended; sets check (its process) and step.
+start_staying() {
+    rm -f "$scratch/pid"
+    CLEANUP_MODE=$1 "${check_command[@]}" >"$scratch/log" 2>&1 &
+    check=$!
+    for _ in $(seq 1 100); do
+        [ -s "$scratch/pid" ] && break
+        sleep 0.1
+    done
+    [ -s "$scratch/pid" ] || { cat "$scratch/log"; fail "$1: the step never started"; }
+    step=$(cat "$scratch/pid" 2>/dev/null || echo 0)
+}
+
+# A process in the fresh system that chroots further in, below its folder, ends with the run.
+start_staying nested
+kill -s TERM "$check"
+status=0
+wait "$check" || status=$?
+[ "$status" != 0 ] || fail "nested: release_check.sh exited with 0"
+expect_clean "SIGTERM while a step runs, a process chrooted further in"
+
+# SIGKILL: no trap runs, yet nothing stays mounted and the step ends with the check; the
+# folder stays, and the next run names it.
+start_staying stay
+kill -s KILL "$check"
+wait "$check" || true
+for _ in $(seq 1 50); do
+    kill -0 "$step" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$step" 2>/dev/null && { fail "SIGKILL: the step runs on"; kill -9 "$step"; }
+left=$(ls -A "$scratch/tmp")
+[ -n "$left" ] || fail "SIGKILL: no folder was left to name"
+status=0
+CLEANUP_MODE=fail "${check_command[@]}" >"$scratch/log" 2>&1 || status=$?
+grep -qF "$scratch/tmp/$left is left from an earlier run" "$scratch/log" ||
+    fail "after SIGKILL the next run does not name $left: $(cat "$scratch/log")"
+rm -rf --one-file-system "${scratch:?}/tmp/$left"
+expect_clean "SIGKILL while a step runs, then a run"
 
 for signal in TERM HUP INT; do
     rm -f "$scratch/pid"
