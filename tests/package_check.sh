@@ -47,19 +47,26 @@ states >"$scratch/before"
 # installed (unpacked, half-configured ...) that was not so before; then its scratch folder.
 # Fails, naming them, where a package of these is still there.
 cleanup() {
-    local added left="" package failed=0
+    local added present="" left="" package failed=0
     added=$( { cat "$scratch/ours"
         states | comm -13 "$scratch/before" - |
             awk '$1 != "installed" && $1 != "not-installed" && $1 != "config-files" { print $2 }'
     } | sort -u)
-    if [ -n "$added" ]; then
+    # Those still there in any way: apt cannot even find one that is gone, a package of ours
+    # that came from a file.
+    still_there() {
+        case $(dpkg-query -W -f '${db:Status-Status}' "$1" 2>/dev/null || true) in
+        "" | not-installed) return 1 ;;
+        esac
+    }
+    for package in $added; do
+        still_there "$package" && present="$present $package"
+    done
+    if [ -n "$present" ]; then
         # shellcheck disable=SC2086
-        as_root apt-get purge -y $added >/dev/null || failed=1
-        for package in $added; do
-            case $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null || true) in
-            "" | not-installed) ;;
-            *) left="$left $package" ;;
-            esac
+        as_root apt-get purge -y $present >/dev/null || failed=1
+        for package in $present; do
+            still_there "$package" && left="$left $package"
         done
     fi
     rm -rf "$scratch"
