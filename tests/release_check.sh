@@ -124,10 +124,12 @@ extra_ca=()
 # (bash takes a trapped signal only after a foreground command ends) and the cleanup ends it. It
 # runs as the first process of a PID namespace: when that process ends, everything started in
 # the namespace ends too. unshare, which starts it, is killed when this script ends in any way
-# (its parent-death signal), and kills it in turn.
+# (its parent-death signal), and kills it in turn. The namespace's own /proc is mounted over the
+# fresh system's, in a mount namespace of the step's own: its processes find themselves there
+# under their own numbers (LeakSanitizer, for one, reads its threads from /proc).
 inside=""
 in_root() {
-    setpriv --pdeathsig KILL unshare --pid --kill-child=KILL -- \
+    setpriv --pdeathsig KILL unshare --pid --kill-child=KILL --mount-proc="$root/proc" -- \
         "$chroot" "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
         LANG=C.UTF-8 TERM=xterm "${extra_ca[@]}" bash -c "$1" &
     inside=$!

@@ -41,23 +41,32 @@ cat >"$scratch/bin/debootstrap" <<'STANDIN'
 for argument; do case $argument in /*) root=$argument ;; esac; done
 mkdir -p "$root/proc" "$root/sys" "$root/dev" "$root/etc/apt/sources.list.d" "$root/root"
 STANDIN
+# The step runs in a PID namespace of its own, where its process numbers are not the host's: it
+# says that it has started, and the check finds it by its sleep's unusual length.
 cat >"$scratch/bin/chroot" <<'STANDIN'
 #!/bin/sh
-# Its process number as the host sees it: the step runs in a PID namespace of its own, where $$
-# is another number.
-read -r pid _ </proc/self/stat
 case $CLEANUP_MODE in
 fail) exit 1 ;;
-stay) echo "$pid" >"$CLEANUP_PID"; exec sleep 300 ;;
+stay) echo started >"$CLEANUP_STARTED"; exec sleep "$CLEANUP_SLEEP" ;;
 nested)
     mkdir -p "$1/deeper"
     cp "$CLEANUP_SLEEPER" "$1/deeper/sleeper"
     /usr/sbin/chroot "$1/deeper" /sleeper &
-    echo "$pid" >"$CLEANUP_PID"
-    exec sleep 300 ;;
+    echo started >"$CLEANUP_STARTED"
+    exec sleep "$CLEANUP_SLEEP" ;;
 esac
 STANDIN
 chmod +x "$scratch/bin/debootstrap" "$scratch/bin/chroot"
+
+sleep=300.$$
+# The host's number of the step's process: the sleep of that length.
+step_process() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        [ "$(tr '\0' ' ' <"$entry/cmdline" 2>/dev/null)" = "sleep $sleep " ] && echo "${entry#/proc/}"
+    done
+    return 0
+}
 
 # The check with the stand-ins, as one command: started in the background, its process is the
 # script's own, which the signal goes to. A background job of a script starts with SIGINT
@@ -65,7 +74,7 @@ chmod +x "$scratch/bin/debootstrap" "$scratch/bin/chroot"
 # foreground job has it.
 check_command=(env --default-signal=INT TMPDIR="$scratch/tmp" TORVELIN_DEBOOTSTRAP="$scratch/bin/debootstrap"
     TORVELIN_CHROOT="$scratch/bin/chroot" TORVELIN_DECOY_SYSTEM="$scratch/decoys"
-    CLEANUP_PID="$scratch/pid" CLEANUP_SLEEPER="$scratch/bin/sleeper"
+    CLEANUP_STARTED="$scratch/started" CLEANUP_SLEEP="$sleep" CLEANUP_SLEEPER="$scratch/bin/sleeper"
     bash "$top/tests/release_check.sh" trixie)
 
 # The processes whose root or working folder is below the scratch folder.
@@ -116,17 +125,20 @@ grep -q 'TMPDIR holds a control character' "$scratch/log" || fail "a line end in
 rmdir "$lined"
 expect_clean "a line end in TMPDIR"
 
+# Whether the step found by start_staying still runs (never true where none was found).
+runs_on() { [ -n "$step" ] && kill -0 "$step" 2>/dev/null; }
+
 # Starts the check with its step staying until it is ended; sets check (its process) and step.
 start_staying() {
-    rm -f "$scratch/pid"
+    rm -f "$scratch/started"
     CLEANUP_MODE=$1 "${check_command[@]}" >"$scratch/log" 2>&1 &
     check=$!
+    step=""
     for _ in $(seq 1 100); do
-        [ -s "$scratch/pid" ] && break
+        [ -s "$scratch/started" ] && step=$(step_process) && [ -n "$step" ] && break
         sleep 0.1
     done
-    [ -s "$scratch/pid" ] || { cat "$scratch/log"; fail "$1: the step never started"; }
-    step=$(cat "$scratch/pid" 2>/dev/null || echo 0)
+    [ -n "$step" ] || { cat "$scratch/log"; fail "$1: the step never started"; }
 }
 
 # A process in the fresh system that chroots further in, below its folder, ends with the run.
@@ -143,10 +155,10 @@ start_staying stay
 kill -s KILL "$check"
 wait "$check" || true
 for _ in $(seq 1 50); do
-    kill -0 "$step" 2>/dev/null || break
+    runs_on || break
     sleep 0.1
 done
-kill -0 "$step" 2>/dev/null && { fail "SIGKILL: the step runs on"; kill -9 "$step"; }
+runs_on && { fail "SIGKILL: the step runs on"; kill -9 "$step"; }
 left=$(ls -A "$scratch/tmp")
 [ -n "$left" ] || fail "SIGKILL: no folder was left to name"
 status=0
@@ -157,20 +169,12 @@ rm -rf --one-file-system "${scratch:?}/tmp/$left"
 expect_clean "SIGKILL while a step runs, then a run"
 
 for signal in TERM HUP INT; do
-    rm -f "$scratch/pid"
-    CLEANUP_MODE=stay "${check_command[@]}" >"$scratch/log" 2>&1 &
-    check=$!
-    for _ in $(seq 1 100); do
-        [ -s "$scratch/pid" ] && break
-        sleep 0.1
-    done
-    [ -s "$scratch/pid" ] || { cat "$scratch/log"; fail "SIG$signal: the step never started"; }
-    step=$(cat "$scratch/pid")
+    start_staying stay
     kill -s "$signal" "$check"
     status=0
     wait "$check" || status=$?
     [ "$status" != 0 ] || fail "SIG$signal: release_check.sh exited with 0"
-    kill -0 "$step" 2>/dev/null && { fail "SIG$signal: the step runs on"; kill -9 "$step"; }
+    runs_on && { fail "SIG$signal: the step runs on"; kill -9 "$step"; }
     expect_clean "SIG$signal while a step runs"
 done
 finish
