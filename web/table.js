@@ -107,10 +107,21 @@ export function delimiterOf(text) {
   return [",", ";", "\t"].reduce((best, next) => (counts[next] > counts[best] ? next : best));
 }
 
-// The line end of a text: its first one, CR LF where it has none.
+// The line end of a text: its first one outside double quotes (a line break inside a quoted
+// cell is the cell's own), CR LF where it has none.
 export function lineEndOf(text) {
-  const found = /\r\n|\n|\r/.exec(text);
-  return found === null ? "\r\n" : found[0];
+  let quoted = false;
+  for (let index = 0; index < text.length; index += 1) {
+    const character = text[index];
+    if (character === '"') {
+      quoted = !quoted;
+    } else if (!quoted && character === "\r") {
+      return text[index + 1] === "\n" ? "\r\n" : "\r";
+    } else if (!quoted && character === "\n") {
+      return "\n";
+    }
+  }
+  return "\r\n";
 }
 
 export function endsWithLineEnd(text) {

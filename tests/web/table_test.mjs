@@ -75,6 +75,9 @@ async function main() {
       ['"Smith, Jane";12345\n', ";", "\n", false],
       ["12345\n97410\n", ",", "\n", false],
       ["zip", ",", "\r\n", true],
+      // A line break inside the first row's quotes is the cell's own, not the file's line end.
+      ['"1 Main St\nApt 2",12345\r\nB,97410\r\n', ",", "\r\n", false],
+      ['name,street,zip\r\n"A","1 Main St\nApt 2",12345\r\n', ",", "\r\n", true],
     ];
     for (const [text, delimiter, lineEnd, header] of cases) {
       const seen = table.lookAt(text, { mode: "postnet" });
