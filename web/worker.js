@@ -27,6 +27,9 @@ async function look({ file, asked }) {
 }
 
 async function run({ file, text: pasted, asked, mode, numbering }) {
+  // This run's rows, kept for the printed pieces only once it has run: a refused run leaves the
+  // last run's as they were.
+  let thisRun;
   let source;
   if (file) {
     const { text, encoding, bom } = await textOf(file, asked.encoding);
@@ -34,19 +37,18 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     const rows = dsvFormat(seen.delimiter).parseRows(text);
     source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
       endsWithLineEnd: endsWithLineEnd(text), encoding, bom, column: asked.column };
-    lastRun = { rows, names: seen.names, first: seen.header ? 1 : 0 };
+    thisRun = { rows, names: seen.names, first: seen.header ? 1 : 0 };
   } else {
     const lines = linesOf(pasted);
     source = { lines };
-    lastRun = { rows: lines.map((line) => [trimLine(line)]), names: ["zip"], first: 0 };
+    thisRun = { rows: lines.map((line) => [trimLine(line)]), names: ["zip"], first: 0 };
   }
   const progress = (done, total) => postMessage({ type: "progress", done, total });
   const result = runTable(await core, mode, source, numbering, progress, TABLE_ROWS);
   if (result.refused) {
-    lastRun = null;
     return { type: "refused", ...result.refused };
   }
-  lastRun.codes = result.codes;
+  lastRun = { ...thisRun, codes: result.codes };
   const { csv, table, counts, used, codes, first } = result;
   // The strings for Copy, as UTF-8 bytes, handed over rather than copied.
   const strings = new TextEncoder().encode(codes.slice(first).join("\n"));

@@ -238,6 +238,21 @@ def check_batch_numbering(browser, options, page):
     count = run_batch(browser)
     if not count.startswith("This batch needs 2 serial numbers, but from 999999999 only 1 fits"):
         page.fail(f"a batch past the last serial: {count!r}")
+    # A refused run after one that ran leaves that run's table, CSV file and pieces as they were.
+    browser.execute_script(
+        "const s = document.getElementById('imb-batch-start'); s.value = '000000500';"
+        "document.getElementById('batch').value = '97410';")
+    run_batch(browser)
+    rows, csv = table_rows(browser), downloaded(browser)
+    browser.execute_script(
+        "const s = document.getElementById('imb-batch-start'); s.value = '999999999';"
+        "document.getElementById('batch').value = '12345\\n12345';")
+    run_batch(browser)
+    if table_rows(browser) != rows or downloaded(browser) != csv:
+        page.fail("a refused run changed the earlier run's table or CSV file")
+    note = print_batch(browser, "avery-5161", "{zip}")
+    if note != "1 label on 1 sheet; every one with its bar code.":
+        page.fail(f"after a refused run the earlier run prints as: {note!r}")
     # Forgetting asks first; refused, nothing is forgotten; confirmed, the start is 0 again.
     browser.execute_script("window.confirm = () => false;")
     browser.find_element(By.ID, "imb-forget").click()
