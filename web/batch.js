@@ -6,11 +6,11 @@ import { element } from "./dom.js";
 import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } from "./imb.js";
 import { compiledModule, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
-import { forgetSerials, padSerial, proposedStart, recordUse, rememberedFor, reuseWarning,
-  serialsRunOut } from "./serials.js";
+import { forgetSerials, memoryProblem, padSerial, proposedStart, recordUse, rememberedFor,
+  reuseWarning, serialsRunOut } from "./serials.js";
 import { pageStorage } from "./storage.js";
 import { proposedLines, TABLE_ROWS } from "./table.js";
-import { countOf } from "./words.js";
+import { countOf, sentence } from "./words.js";
 
 const batchField = element("batch");
 const batchCount = element("batch-count");
@@ -200,9 +200,12 @@ function startReason(width) {
 function warnOfReuse(loaded) {
   const width = batchWidth(loaded);
   const reason = width === 0 ? "" : startReason(width);
+  const mailerId = IMB_INPUTS.mailerId.value;
+  const problem = width === 0 ? "" : memoryProblem(pageStorage, mailerId);
   batchWarning.textContent = width === 0 || reason !== "" ? ""
-    : reuseWarning(pageStorage, IMB_INPUTS.mailerId.value, Number(batchStart.value), width,
-      new Date());
+    : problem !== "" ? `${sentence(problem)}, so they are not used: check the first serial ` +
+      "number yourself before the run."
+      : reuseWarning(pageStorage, mailerId, Number(batchStart.value), width, new Date());
 }
 
 IMB_INPUTS.mailerId.addEventListener("change", proposeStart);

@@ -21,22 +21,60 @@ export function daysBetween(from, to) {
   return Math.round((Date.parse(`${to}T00:00:00Z`) - Date.parse(`${from}T00:00:00Z`)) / 86400000);
 }
 
-function memoryOf(storage) {
+// What the page says of a memory that is not as it writes one.
+export const UNREADABLE = "the remembered serial numbers could not be read";
+
+const isPlainObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);
+
+// Whether a text is a real day as dayOf writes it: "2026-02-30" is none.
+function isDay(text) {
+  if (typeof text !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(text)) {
+    return false;
+  }
+  const [year, month, day] = text.split("-").map(Number);
+  return dayOf(new Date(year, month - 1, day)) === text;
+}
+
+// An entry as recordUse writes it: a plain object, `next` a whole number of at least 0, `day`
+// a real day.
+function isEntry(entry) {
+  return isPlainObject(entry) && Number.isSafeInteger(entry.next) && entry.next >= 0 &&
+    isDay(entry.day);
+}
+
+// The stored memory: { memory (a plain object, one entry a mailer ID; {} where nothing is
+// stored or what is stored is no such object), readable }.
+function readMemory(storage) {
+  const text = storage.getItem(SERIALS_KEY);
+  if (text === null || text === "") {
+    return { memory: {}, readable: true };
+  }
   try {
-    const memory = JSON.parse(storage.getItem(SERIALS_KEY) || "{}");
-    return memory !== null && typeof memory === "object" ? memory : {};
+    const memory = JSON.parse(text);
+    return isPlainObject(memory) ? { memory, readable: true } : { memory: {}, readable: false };
   } catch (error) {
-    return {};
+    return { memory: {}, readable: false };
   }
 }
 
-// What is remembered for a mailer ID: { next (a number), day }, or undefined.
+function memoryOf(storage) {
+  return readMemory(storage).memory;
+}
+
+// What is remembered for a mailer ID: { next (a number), day }, or undefined where nothing is,
+// or what is cannot be read (memoryProblem says so).
 export function rememberedFor(storage, mailerId) {
-  const entry = memoryOf(storage)[mailerId];
-  if (!entry || !Number.isSafeInteger(entry.next) || typeof entry.day !== "string") {
-    return undefined;
-  }
-  return entry;
+  const memory = memoryOf(storage);
+  const entry = Object.prototype.hasOwnProperty.call(memory, mailerId) ? memory[mailerId] : undefined;
+  return isEntry(entry) ? entry : undefined;
+}
+
+// UNREADABLE where the stored memory, or what it holds for the mailer ID, is not as the page
+// writes it (and so is not used), else "".
+export function memoryProblem(storage, mailerId) {
+  const { memory, readable } = readMemory(storage);
+  return !readable || (Object.prototype.hasOwnProperty.call(memory, mailerId) && !isEntry(memory[mailerId]))
+    ? UNREADABLE : "";
 }
 
 export function padSerial(serial, width) {

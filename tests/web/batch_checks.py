@@ -253,6 +253,22 @@ def check_batch_numbering(browser, options, page):
     note = print_batch(browser, "avery-5161", "{zip}")
     if note != "1 label on 1 sheet; every one with its bar code.":
         page.fail(f"after a refused run the earlier run prints as: {note!r}")
+    # A memory that is not as the page writes it is said, not used.
+    kept = browser.execute_script("return localStorage.getItem('torvelin.imb-serials');")
+    for stored in ("[]", '{"567094": {"next": -7, "day": "2026-12-01"}}'):
+        browser.execute_script("localStorage.setItem('torvelin.imb-serials', arguments[0]);", stored)
+        browser.get(page.page_url(options))
+        stub_downloads(browser)
+        fill_imb(browser, "01", "234", "567094")
+        WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "imb-batch-warning").text)
+        warning = browser.find_element(By.ID, "imb-batch-warning").text
+        if not warning.startswith("The remembered serial numbers could not be read") or \
+                start_value(browser) != "000000000":
+            page.fail(f"a stored {stored}: start {start_value(browser)!r}, warning {warning!r}")
+    browser.execute_script("localStorage.setItem('torvelin.imb-serials', arguments[0]);", kept)
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    fill_imb(browser, "01", "234", "567094")
     # Forgetting asks first; refused, nothing is forgotten; confirmed, the start is 0 again.
     browser.execute_script("window.confirm = () => false;")
     browser.find_element(By.ID, "imb-forget").click()

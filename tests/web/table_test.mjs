@@ -246,6 +246,20 @@ async function main() {
     assert.equal(serials.proposedStart(storage, "567094", 9), "000000000");
     store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: "12", day: 3 } }));
     assert.equal(serials.rememberedFor(storage, "567094"), undefined);
+    // What the page does not write is said and not used, and a run's record replaces it.
+    for (const stored of ["[]", "{not json", "7", JSON.stringify({ 567094: { next: -7, day: "2026-12-01" } }),
+      JSON.stringify({ 567094: { next: 5, day: "2026-02-30" } }), JSON.stringify({ 567094: [] })]) {
+      store.set(serials.SERIALS_KEY, stored);
+      assert.equal(serials.memoryProblem(storage, "567094"), serials.UNREADABLE, stored);
+      assert.equal(serials.proposedStart(storage, "567094", 9), "000000000", stored);
+      assert.equal(serials.reuseWarning(storage, "567094", 0, 9, day("2026-12-02")), "", stored);
+      serials.recordUse(storage, "567094", 0, 3, day("2026-12-02"));
+      assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 3, day: "2026-12-02" }, stored);
+      assert.equal(serials.memoryProblem(storage, "567094"), "", stored);
+    }
+    store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: 4, day: "2026-12-01" }, 1: "x" }));
+    assert.equal(serials.memoryProblem(storage, "567094"), "", "another mailer ID's entry");
+    assert.equal(serials.memoryProblem(storage, "constructor"), "", "a name an object has of itself");
     assert.equal(serials.serialsRunOut(3, 1, 999999999, 9), "This batch needs 3 serial numbers, " +
       "but from 999999999 only 1 fits in 9 digits: choose a lower start or split the list.");
   });
