@@ -30,6 +30,8 @@ const headerBox = element("batch-header");
 const columnSelect = element("batch-column");
 const batchStart = element("imb-batch-start");
 const batchWarning = element("imb-batch-warning");
+const reuseField = element("imb-batch-reuse-field");
+const reuseBox = element("imb-batch-reuse");
 const forgetButton = element("imb-forget");
 export const addressLines = element("address-lines");
 
@@ -202,10 +204,12 @@ function warnOfReuse(loaded) {
   const reason = width === 0 ? "" : startReason(width);
   const mailerId = IMB_INPUTS.mailerId.value;
   const problem = width === 0 ? "" : memoryProblem(pageStorage, mailerId);
-  batchWarning.textContent = width === 0 || reason !== "" ? ""
-    : problem !== "" ? `${sentence(problem)}, so they are not used: check the first serial ` +
-      "number yourself before the run."
-      : reuseWarning(pageStorage, mailerId, Number(batchStart.value), width, new Date());
+  const reuse = width === 0 || reason !== "" || problem !== "" ? ""
+    : reuseWarning(pageStorage, mailerId, Number(batchStart.value), width, new Date());
+  batchWarning.textContent = problem !== "" && reason === "" ? `${sentence(problem)}, so they ` +
+    "are not used: check the first serial number yourself before the run." : reuse;
+  // A start that uses serial numbers of the last 45 days again runs only once this is ticked.
+  reuseField.hidden = reuse === "";
 }
 
 IMB_INPUTS.mailerId.addEventListener("change", proposeStart);
@@ -292,6 +296,15 @@ async function runBatch() {
       statusLine.textContent = "Check the Intelligent Mail barcode's fields marked above.";
       return;
     }
+    const { mailerId, start, width } = numbering;
+    if (reuseWarning(pageStorage, mailerId, start, width, new Date()) !== "" && !reuseBox.checked) {
+      warnOfReuse(loaded);
+      batchCount.textContent = "Not run: this start uses serial numbers of the last 45 days " +
+        "again. Choose the next unused one, or tick “Use these serial numbers again” to run it " +
+        "anyway.";
+      statusLine.textContent = "Batch: not run";
+      return;
+    }
   }
   const file = batchFile;
   const message = file === null
@@ -307,6 +320,8 @@ async function runBatch() {
     return; // cancelled: the Cancel button has said so
   } finally {
     setRunning(false);
+    // Each run that uses serial numbers again is asked for on its own.
+    reuseBox.checked = false;
   }
   if (answer.type === "refused") {
     batchProgress.textContent = "";

@@ -238,11 +238,22 @@ def check_batch_numbering(browser, options, page):
     count = run_batch(browser)
     if not count.startswith("This batch needs 2 serial numbers, but from 999999999 only 1 fits"):
         page.fail(f"a batch past the last serial: {count!r}")
-    # A refused run after one that ran leaves that run's table, CSV file and pieces as they were.
+    # A start below the next unused serial, within 45 days, runs only once the reuse is ticked,
+    # and the tick is for that run alone.
     browser.execute_script(
         "const s = document.getElementById('imb-batch-start'); s.value = '000000500';"
+        "s.dispatchEvent(new Event('input'));"
         "document.getElementById('batch').value = '97410';")
-    run_batch(browser)
+    WebDriverWait(browser, 10).until(
+        lambda b: b.find_element(By.ID, "imb-batch-reuse").is_displayed())
+    count = run_batch(browser)
+    if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
+        page.fail(f"a reusing start ran without the tick: {count!r}")
+    browser.find_element(By.ID, "imb-batch-reuse").click()
+    # A refused run after one that ran leaves that run's table, CSV file and pieces as they were.
+    count = run_batch(browser)
+    if "serial numbers 000000500 to 000000500" not in count or value(browser, "imb-batch-reuse"):
+        page.fail(f"the ticked reuse: {count!r}, the tick stays: {value(browser, 'imb-batch-reuse')}")
     rows, csv = table_rows(browser), downloaded(browser)
     browser.execute_script(
         "const s = document.getElementById('imb-batch-start'); s.value = '999999999';"
