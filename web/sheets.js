@@ -11,6 +11,7 @@ const sheets = element("sheets");
 const printLayout = element("print-layout");
 const returnAddress = element("return-address");
 const printBatchNote = element("print-batch-note");
+const addressLinesReason = element("address-lines-reason");
 const RETURN_ADDRESS_KEY = "torvelin.return-address";
 
 // The print layouts, a row each: what the page offers (`id`, its `label`), what a piece is called
@@ -137,6 +138,16 @@ function sheetsOf(pieces, layout, mode) {
 async function printBatch() {
   const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
   const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines });
+  const unknown = answer.unknown || [];
+  // A name that no column has would leave its lines out of every piece: nothing prints.
+  addressLinesReason.textContent = unknown.length === 0 ? ""
+    : `${unknown.map((name) => `{${name}}`).join(", ")} ${unknown.length === 1 ? "names" : "name"} ` +
+      "no column of the file: use the names of its columns (in any case).";
+  addressLines.setAttribute("aria-invalid", unknown.length === 0 ? "false" : "true");
+  if (unknown.length > 0) {
+    printBatchNote.textContent = "Not printed: the address lines name a column the file does not have.";
+    return;
+  }
   const pieces = answer.pieces || [];
   if (pieces.length === 0) {
     printBatchNote.textContent =

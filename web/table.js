@@ -332,9 +332,31 @@ function padded(row, width) {
   return row.length >= width ? row : [...row, ...new Array(width - row.length).fill("")];
 }
 
+// A name in braces as it is matched with a column's: in any case, blanks left out.
+const braceKey = (name) => name.toLowerCase().replace(/\s+/g, "");
+
+// The column that a name in braces stands for, or -1.
+function columnNamed(names, name) {
+  const key = braceKey(name);
+  return names.findIndex((column) => braceKey(column) === key);
+}
+
+// The names in braces of a template that no column has, each once (as first written), in
+// order: a print with one would leave its lines out of every piece.
+export function unknownColumns(template, names) {
+  const unknown = [];
+  for (const [, name] of template.matchAll(/\{([^{}]*)\}/g)) {
+    if (columnNamed(names, name) < 0 && !unknown.some((known) => braceKey(known) === braceKey(name))) {
+      unknown.push(name);
+    }
+  }
+  return unknown;
+}
+
 // The lines of each piece's address: `template` is one line a line, each naming columns in
-// braces ("{City}, {State} {ZIP}"); a line whose columns are all empty is left out, and at
-// most `most` lines are kept. An empty row, or one without a line, gets no piece. [{ row, lines, code }].
+// braces ("{City}, {State} {ZIP}", in any case and with any blanks: {zip} is the column ZIP); a
+// line whose columns are all empty is left out, and at most `most` lines are kept. An empty
+// row, or one without a line, gets no piece. [{ row, lines, code }].
 export function piecesOf(rows, names, first, codes, template, most) {
   const lines = template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
   const pieces = [];
@@ -348,7 +370,7 @@ export function piecesOf(rows, names, first, codes, template, most) {
       // A line that names no column is kept as it is written.
       let filled = !/\{[^{}]*\}/.test(line);
       const text = line.replace(/\{([^{}]*)\}/g, (whole, name) => {
-        const column = names.indexOf(name);
+        const column = columnNamed(names, name);
         const value = column >= 0 && column < row.length ? row[column].trim() : "";
         filled = filled || value !== "";
         return value;

@@ -4,7 +4,8 @@
 
 import { dsvFormat } from "d3-dsv";
 import { startCore } from "./core.js";
-import { decodeFile, endsWithLineEnd, lookAt, piecesOf, runTable, TABLE_ROWS } from "./table.js";
+import { decodeFile, endsWithLineEnd, lookAt, piecesOf, runTable, TABLE_ROWS, unknownColumns }
+  from "./table.js";
 import { linesOf, trimLine } from "./words.js";
 
 let core = null; // the started module, a promise
@@ -58,10 +59,12 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
 
 function pieces({ template, most }) {
   if (lastRun === null) {
-    return { type: "pieces", pieces: [] };
+    return { type: "pieces", pieces: [], unknown: [] };
   }
   const { rows, names, first, codes } = lastRun;
-  return { type: "pieces", pieces: piecesOf(rows, names, first, codes, template, most) };
+  const unknown = unknownColumns(template, names);
+  return { type: "pieces", unknown,
+    pieces: unknown.length > 0 ? [] : piecesOf(rows, names, first, codes, template, most) };
 }
 
 const JOBS = { look, run, pieces };

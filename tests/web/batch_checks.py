@@ -504,6 +504,22 @@ def check_print_sheets(browser, options, page):
         note = print_batch(browser, "avery-5161", "{zip}")
         if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused.":
             page.fail(f"with a refused row the page says {note!r}")
+        # A name in braces matches its column in any case; one that no column has is said
+        # beside the address lines, and nothing prints.
+        browser.execute_script(
+            "document.getElementById('address-lines').value = '{ZIP}\\n{Postcode}';"
+            "window.printed = 0; document.getElementById('print-batch').click();")
+        WebDriverWait(browser, 10).until(
+            lambda b: b.find_element(By.ID, "address-lines-reason").text)
+        reason = browser.find_element(By.ID, "address-lines-reason").text
+        if reason != "{Postcode} names no column of the file: use the names of its columns " \
+                "(in any case)." or browser.execute_script("return window.printed;") != 0:
+            page.fail(f"a template naming no column: {reason!r}, printed "
+                      f"{browser.execute_script('return window.printed;')}")
+        note = print_batch(browser, "avery-5161", "{ZIP}")
+        if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused." or \
+                browser.find_element(By.ID, "address-lines-reason").text:
+            page.fail(f"with {{ZIP}} for the column zip the page says {note!r}")
 
         # A new layout is one row of the table: a throwaway one, 2 by 2 cards of 3 by 2 inches on
         # a 6 by 4 inch page, in a page built with it, shows in the choice and prints at its own

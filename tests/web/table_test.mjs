@@ -218,6 +218,12 @@ async function main() {
     assert.deepEqual(pieces, [{ row: 1, lines: ["Jane Roe", "1 Main St", "Springfield, IL 62704", "USA"],
       code: "s627040s" }]);
     assert.equal(table.piecesOf(rows, rows[0], 1, [], template, 2)[0].lines.length, 2);
+    // Names in braces in any case and with any blanks; one that no column has is named.
+    assert.deepEqual(table.piecesOf(rows, rows[0], 1, ["", "s627040s"], "{name}\n{ zip }", 5)[0].lines,
+      ["Jane Roe", "62704"]);
+    assert.deepEqual(table.unknownColumns("{Name}\n{Zip}\n{Postcode} {Town}\n{postcode}", rows[0]),
+      ["Postcode", "Town"]);
+    assert.deepEqual(table.unknownColumns("{name}, {CITY} {z i p}", rows[0]), []);
   });
 
   check("serial numbers remembered per mailer ID, with the 45-day warning", () => {
