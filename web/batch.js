@@ -199,6 +199,10 @@ function startReason(width) {
   return "";
 }
 
+// Where the browser keeps nothing past this visit, the serial numbers are the user's to note.
+const UNKEPT = "This browser cannot keep the serial numbers past this visit (its storage is " +
+  "blocked or full): note the next unused one after each run.";
+
 function warnOfReuse(loaded) {
   const width = batchWidth(loaded);
   const reason = width === 0 ? "" : startReason(width);
@@ -206,8 +210,10 @@ function warnOfReuse(loaded) {
   const problem = width === 0 ? "" : memoryProblem(pageStorage, mailerId);
   const reuse = width === 0 || reason !== "" || problem !== "" ? ""
     : reuseWarning(pageStorage, mailerId, Number(batchStart.value), width, new Date());
-  batchWarning.textContent = problem !== "" && reason === "" ? `${sentence(problem)}, so they ` +
-    "are not used: check the first serial number yourself before the run." : reuse;
+  const unkept = width !== 0 && !pageStorage.persists() ? UNKEPT : "";
+  const unread = problem !== "" && reason === "" ? `${sentence(problem)}, so they are not ` +
+    "used: check the first serial number yourself before the run." : "";
+  batchWarning.textContent = [unread || reuse, unkept].filter((text) => text !== "").join(" ");
   // A start that uses serial numbers of the last 45 days again runs only once this is ticked.
   reuseField.hidden = reuse === "";
 }
@@ -353,6 +359,10 @@ async function runBatch() {
     const last = padSerial(numbering.start + answer.used - 1, numbering.width);
     counts += `, serial numbers ${padSerial(numbering.start, numbering.width)} to ${last}`;
     recordUse(pageStorage, numbering.mailerId, numbering.start, answer.used, new Date());
+    if (!pageStorage.persists()) {
+      counts += `; this browser could not keep them, so note the next unused one, ` +
+        `${padSerial(numbering.start + answer.used, numbering.width)}`;
+    }
     await proposeStart();
   }
   batchProgress.textContent = `${countOf(rows, "row", "rows")} done of ${rows.toLocaleString("en-US")}`;

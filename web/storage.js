@@ -1,17 +1,26 @@
 // The browser's local storage, where it lets the page have it; else a memory for this visit
-// (a browser may refuse storage to a page opened from disk, or when it is full).
+// (a browser may refuse storage to a page opened from disk, or when it is full). What the page
+// wrote and could not store is read back from the memory, so that this visit never reads an
+// older value instead; `persists()` tells whether what it writes is kept past the visit.
 export const pageStorage = (() => {
   const memory = new Map();
+  const unstored = new Set(); // the keys whose last write the storage refused
   let stored = null;
   try {
     stored = window.localStorage;
+    // A storage that is there but refuses every write (blocked, or full) shows itself here.
+    stored.setItem("torvelin.probe", "1");
+    stored.removeItem("torvelin.probe");
   } catch (error) {
-    stored = null;
+    unstored.add("torvelin.probe");
   }
   return {
     getItem(key) {
+      if (stored === null || unstored.has(key)) {
+        return memory.has(key) ? memory.get(key) : null;
+      }
       try {
-        return stored ? stored.getItem(key) : (memory.has(key) ? memory.get(key) : null);
+        return stored.getItem(key);
       } catch (error) {
         return memory.has(key) ? memory.get(key) : null;
       }
@@ -19,12 +28,17 @@ export const pageStorage = (() => {
     setItem(key, text) {
       memory.set(key, text);
       try {
-        if (stored) {
-          stored.setItem(key, text);
+        if (stored === null) {
+          throw new Error("no storage");
         }
+        stored.setItem(key, text);
+        unstored.delete(key);
       } catch (error) {
-        // Kept for this visit only.
+        unstored.add(key);
       }
+    },
+    persists() {
+      return stored !== null && unstored.size === 0;
     },
   };
 })();

@@ -264,6 +264,22 @@ def check_batch_numbering(browser, options, page):
     note = print_batch(browser, "avery-5161", "{zip}")
     if note != "1 label on 1 sheet; every one with its bar code.":
         page.fail(f"after a refused run the earlier run prints as: {note!r}")
+    # A storage that refuses to keep the serials (full): the run says so with the next unused
+    # one, and the same visit proposes that one, never one it has used.
+    browser.execute_script(
+        "Storage.prototype.setItem = function () {"
+        " throw new DOMException('full', 'QuotaExceededError'); };"
+        "const s = document.getElementById('imb-batch-start'); s.value = '999999990';"
+        "s.dispatchEvent(new Event('input'));"
+        "document.getElementById('batch').value = '97410\\n97410';")
+    count = run_batch(browser)
+    if "this browser could not keep them, so note the next unused one, 999999992" not in count:
+        page.fail(f"a run with a full storage says {count!r}")
+    WebDriverWait(browser, 10).until(lambda b: start_value(b) == "999999992")
+    if "This browser cannot keep the serial numbers" not in \
+            browser.find_element(By.ID, "imb-batch-warning").text:
+        page.fail("with a full storage the page does not say the serials are not kept")
+    browser.get(page.page_url(options))
     # A memory that is not as the page writes it is said, not used.
     kept = browser.execute_script("return localStorage.getItem('torvelin.imb-serials');")
     for stored in ("[]", '{"567094": {"next": -7, "day": "2026-12-01"}}'):
