@@ -135,6 +135,13 @@ function sheetsOf(pieces, layout, mode) {
   return pages;
 }
 
+// The fonts of a batch's sheets, as CSS gives them (page.css): the code's, and the address
+// lines' and the return address's.
+function sheetFonts(mode) {
+  return [`12pt "${mode === "imb" ? "Torvelin IMb" : "Torvelin POSTNET"}"`, "10pt sans-serif",
+    "9pt sans-serif"];
+}
+
 async function printBatch() {
   const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
   const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines });
@@ -157,9 +164,13 @@ async function printBatch() {
   const uncoded = pieces.filter((piece) => piece.code === "").length;
   printBatchNote.textContent = piecesNote(layout.kind, pieces.length, uncoded,
     layout.across * layout.down);
-  sheets.replaceChildren(...sheetsOf(pieces, layout, lastBatchMode()));
+  const mode = lastBatchMode();
+  sheets.replaceChildren(...sheetsOf(pieces, layout, mode));
   sheets.dataset.layout = layout.id;
   document.body.dataset.print = "sheets";
+  // The print waits for the fonts that the sheets use, each at its size, and not only for those
+  // that the page has asked for so far: a code set before its font is there prints as letters.
+  await Promise.all(sheetFonts(mode).map((font) => document.fonts.load(font)));
   await document.fonts.ready;
   print();
 }

@@ -520,6 +520,19 @@ def check_print_sheets(browser, options, page):
         note = print_batch(browser, "avery-5161", "{zip}")
         if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused.":
             page.fail(f"with a refused row the page says {note!r}")
+        # The print waits for the sheets' fonts, each loaded at its size, even where one comes
+        # late.
+        browser.execute_script(
+            "const load = document.fonts.load.bind(document.fonts);"
+            "window.asked = []; window.loaded = 0; window.loadedAtPrint = -1;"
+            "document.fonts.load = (font) => { window.asked.push(font); return new Promise("
+            " (done) => setTimeout(() => { window.loaded += 1; done(load(font)); }, 400)); };"
+            "const print = window.print;"
+            "window.print = () => { window.loadedAtPrint = window.loaded; print(); };")
+        print_batch(browser, "avery-5161", "{zip}")
+        asked, loaded = browser.execute_script("return [window.asked, window.loadedAtPrint];")
+        if '12pt "Torvelin POSTNET"' not in asked or loaded != len(asked):
+            page.fail(f"the print came after {loaded} of the fonts {asked} had loaded")
         # A name in braces matches its column in any case; one that no column has is said
         # beside the address lines, and nothing prints.
         browser.execute_script(
