@@ -129,9 +129,11 @@ export async function lookAtFile(changed) {
   const options = answer.names.map((name, index) => new Option(name, String(index)));
   columnSelect.replaceChildren(...options);
   columnSelect.value = String(answer.column);
-  const encoding = answer.encoding === "utf-8"
-    ? `UTF-8${answer.bom ? " with a byte-order mark" : ""}`
-    : "Windows-1252 (it is not UTF-8)";
+  const encoding = {
+    "utf-8": `UTF-8${answer.bom ? " with a byte-order mark" : ""}`,
+    "utf-16le": `UTF-16, little-endian${answer.bom ? ", with its byte-order mark" : ""}`,
+    "utf-16be": `UTF-16, big-endian${answer.bom ? ", with its byte-order mark" : ""}`,
+  }[answer.encoding] || "Windows-1252 (it is not UTF-8)";
   const delimiter = { ",": "commas", ";": "semicolons", "\t": "tabs" }[answer.delimiter];
   element("batch-file-info").textContent = `${batchFile.name}: read as ${encoding}, ` +
     `${countOf(answer.names.length, "column", "columns")} between ${delimiter}` +

@@ -26,10 +26,22 @@ function decodeWindows1252(bytes) {
     .replace(/[\x80-\x9f]/g, (character) => WINDOWS_1252_HIGH[character.charCodeAt(0) - 0x80]);
 }
 
-// The bytes of a file as text: UTF-8 (with or without a byte-order mark) where they are valid
-// UTF-8, else Windows-1252, what spreadsheets on Windows save as CSV; or as `encoding` says.
-// { text, encoding, bom }: the text without the byte-order mark.
+// UTF-16's byte-order marks, little-endian (what Excel's "Unicode Text" writes) and big-endian.
+const UTF16_MARKS = { "utf-16le": [0xff, 0xfe], "utf-16be": [0xfe, 0xff] };
+const startsWith = (bytes, mark) => mark.every((byte, index) => bytes[index] === byte);
+
+// The bytes of a file as text: UTF-16 where they start with its byte-order mark, UTF-8 (with or
+// without a byte-order mark) where they are valid UTF-8, else Windows-1252, what spreadsheets on
+// Windows save as CSV; or as `encoding` says. { text, encoding, bom }: the text without the
+// byte-order mark.
 export function decodeFile(bytes, encoding) {
+  const utf16 = Object.keys(UTF16_MARKS).find((name) => startsWith(bytes, UTF16_MARKS[name]));
+  if (encoding === undefined ? utf16 !== undefined : encoding in UTF16_MARKS) {
+    const name = encoding || utf16;
+    const marked = startsWith(bytes, UTF16_MARKS[name]);
+    return { text: new TextDecoder(name, { ignoreBOM: true }).decode(bytes.subarray(marked ? 2 : 0)),
+      encoding: name, bom: marked };
+  }
   const bom = BYTE_ORDER_MARK.every((byte, index) => bytes[index] === byte);
   if (encoding !== "windows-1252") {
     try {
@@ -56,9 +68,20 @@ function windows1252Bytes() {
   return windows1252;
 }
 
-// Text as the bytes of `encoding`: UTF-8, with a byte-order mark where `bom`, or Windows-1252,
-// where a character that it lacks (only the program's own words could hold one) becomes "?".
+// Text as the bytes of `encoding`: UTF-8 or UTF-16 (little- or big-endian), with a byte-order
+// mark where `bom`, or Windows-1252, where a character that it lacks (only the program's own
+// words could hold one) becomes "?".
 export function encodeText(text, encoding, bom) {
+  if (encoding in UTF16_MARKS) {
+    const mark = bom ? UTF16_MARKS[encoding] : [];
+    const bytes = new Uint8Array(mark.length + 2 * text.length);
+    bytes.set(mark);
+    const view = new DataView(bytes.buffer);
+    for (let index = 0; index < text.length; index += 1) {
+      view.setUint16(mark.length + 2 * index, text.charCodeAt(index), encoding === "utf-16le");
+    }
+    return bytes;
+  }
   if (encoding === "utf-8") {
     const body = new TextEncoder().encode(text);
     if (!bom) {

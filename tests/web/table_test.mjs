@@ -140,6 +140,17 @@ async function main() {
     // A file without a header row gets none.
     const bare = runFile(core, utf8("Jane\t12345\n"), "postnet").out;
     assert.equal(bare.toString("utf8"), "Jane\t12345\ts123455s\t\n");
+    // UTF-16 with its byte-order mark, as Excel's "Unicode Text" saves (tabs, CR LF), either
+    // way round: read as UTF-16 and written back so, mark and all.
+    const unicodeText = "\ufeffName\tZIP\r\nZoë\t12345\r\n";
+    const unicodeCsv = "\ufeffName\tZIP\tfont_string\tproblem\r\nZoë\t12345\ts123455s\t\r\n";
+    const little = runFile(core, new Uint8Array(Buffer.from(unicodeText, "utf16le")), "postnet");
+    assert.equal(little.seen.delimiter, "\t");
+    assert.deepEqual(little.out, Buffer.from(unicodeCsv, "utf16le"));
+    const swap = (buffer) => Buffer.from(buffer).swap16();
+    const big = runFile(core, new Uint8Array(swap(Buffer.from(unicodeText, "utf16le"))), "postnet");
+    assert.deepEqual(big.out, swap(Buffer.from(unicodeCsv, "utf16le")));
+    assert.equal(table.decodeFile(new Uint8Array([0xff, 0xfe, 0x31, 0x00])).encoding, "utf-16le");
   });
 
   check("a file of many chunks: one mark, every line end, none added at the end", () => {
