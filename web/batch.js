@@ -28,6 +28,11 @@ const delimiterSelect = element("batch-delimiter");
 const encodingSelect = element("batch-encoding");
 const headerBox = element("batch-header");
 const columnSelect = element("batch-column");
+const plus4Select = element("batch-zip4");
+const restoreButton = element("batch-restore-zeros");
+// Whether the next run puts back the leading zeros that the last one found lost: asked for
+// with the button, for that run alone.
+let restoreZeros = false;
 const batchStart = element("imb-batch-start");
 const batchWarning = element("imb-batch-warning");
 const reuseField = element("imb-batch-reuse-field");
@@ -129,6 +134,10 @@ export async function lookAtFile(changed) {
   const options = answer.names.map((name, index) => new Option(name, String(index)));
   columnSelect.replaceChildren(...options);
   columnSelect.value = String(answer.column);
+  const chosenPlus4 = plus4Select.value;
+  plus4Select.replaceChildren(new Option("None", "-1"),
+    ...answer.names.map((name, index) => new Option(name, String(index))));
+  plus4Select.value = changed && Number(chosenPlus4) < answer.names.length ? chosenPlus4 : "-1";
   const encoding = {
     "utf-8": `UTF-8${answer.bom ? " with a byte-order mark" : ""}`,
     "utf-16le": `UTF-16, little-endian${answer.bom ? ", with its byte-order mark" : ""}`,
@@ -317,7 +326,10 @@ async function runBatch() {
   const file = batchFile;
   const message = file === null
     ? { type: "run", text: batchField.value, asked: {}, mode, numbering }
-    : { type: "run", file, mode, numbering, asked: { ...askedOf(true), column: Number(columnSelect.value) } };
+    : { type: "run", file, mode, numbering, asked: { ...askedOf(true), column: Number(columnSelect.value),
+      plus4Column: Number(plus4Select.value), restoreZeros } };
+  restoreZeros = false;
+  restoreButton.hidden = true;
   setRunning(true);
   progressShown = { done: 0, total: 0 };
   batchProgress.textContent = "Running…";
@@ -368,13 +380,24 @@ async function runBatch() {
     await proposeStart();
   }
   batchProgress.textContent = `${countOf(rows, "row", "rows")} done of ${rows.toLocaleString("en-US")}`;
-  batchCount.textContent = `${counts}.${more}`;
+  // ZIP codes that look like they lost their leading zeros are offered back, never changed
+  // unasked.
+  const lost = file === null ? 0 : answer.zerosLost;
+  const zeros = lost === 0 ? "" : ` ${countOf(lost, "ZIP code looks as if a spreadsheet took its",
+    "ZIP codes look as if a spreadsheet took their")} leading zeros (3 or 4 digits, or 7 or 8 ` +
+    "for a ZIP+4, such as 2134 for 02134): run again to put them back.";
+  restoreButton.hidden = lost === 0;
+  batchCount.textContent = `${counts}.${more}${zeros}`;
   batchCopy.disabled = false;
   batchCsv.disabled = false;
   element("print-batch").disabled = false;
   statusLine.textContent = `Batch: ${counts}`;
 }
 batchRun.addEventListener("click", runBatch);
+restoreButton.addEventListener("click", () => {
+  restoreZeros = true;
+  runBatch();
+});
 batchCancel.addEventListener("click", () => {
   worker.terminate();
   for (const answer of waiting.values()) {

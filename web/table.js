@@ -214,6 +214,28 @@ export function lookAt(text, asked) {
     column: pickColumn(names, header, sample, asked.mode) };
 }
 
+// A file's ZIP cell as the program is given it: 9 or 11 digits run together, as databases
+// export a ZIP+4 and a ZIP+4 with its delivery point, in their typed forms; a +4 from a column
+// of its own (`plus4`, "" for none) joined to a 5-digit ZIP code; and, only where asked, the
+// leading zeros put back that a spreadsheet takes from 3 or 4 digits (7 or 8 for a ZIP+4).
+// { text, changed (the text is not the cell), zerosLost (the cell looks like it lost them and
+// they were not put back) }.
+export function zipOfCells(cell, plus4, restoreZeros) {
+  const lost = /^\d{3,4}$/.test(cell) || /^\d{7,8}$/.test(cell);
+  let digits = restoreZeros && lost ? cell.padStart(cell.length <= 4 ? 5 : 9, "0") : cell;
+  if (plus4 !== "" && /^\d{5}$/.test(digits)) {
+    // Joined as it is: a +4 of another form is refused with the joined text's reason.
+    digits = `${digits}-${plus4}`;
+  }
+  let text = digits;
+  if (/^\d{9}$/.test(digits)) {
+    text = `${digits.slice(0, 5)}-${digits.slice(5)}`;
+  } else if (/^\d{11}$/.test(digits)) {
+    text = `${digits.slice(0, 5)}-${digits.slice(5, 9)} ${digits.slice(9)}`;
+  }
+  return { text, changed: text !== cell, zerosLost: lost && !restoreZeros };
+}
+
 // The added columns' names, after the input's.
 const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string", "problem"] };
 
@@ -221,11 +243,15 @@ const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string
 export const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 
 // Runs the batch. `source` is { rows, header, delimiter, lineEnd, endsWithLineEnd, encoding,
-// bom, column } for a file or { lines } for pasted text; `numbering` (IMb) is { fields
+// bom, column, plus4Column (-1 for none), restoreZeros } for a file, whose ZIP cells are read
+// as zipOfCells reads them (and where any is read so, the CSV file gains a zip_used column
+// with the ZIP code each row's code was made from), or { lines } for pasted text, each line as
+// the program reads it; `numbering` (IMb) is { fields
 // ({ barcodeId, serviceType, mailerId }), start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
 // { needed, fit } } when an IMb batch would run out of serial numbers, else { csv (chunks of
 // bytes), table (the first `tableRows` rows, as shown), codes (each row's string, "" for none),
-// first (the first row after the header), counts, used (the serials) }.
+// first (the first row after the header), counts, used (the serials), zerosLost (the ZIP cells
+// that look like they lost their leading zeros, where they were not put back) }.
 export function runTable(core, mode, source, numbering, progress, tableRows) {
   const pasted = source.lines !== undefined;
   const rows = pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
@@ -240,6 +266,12 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
   // the accepted rows. A batch that would run out of serial numbers is refused as a whole
   // before anything is written, so that past the last one any serial of the width will do.
   const cellOf = (row) => (pasted ? row[0] : trimLine(column < row.length ? row[column] : ""));
+  const plus4Column = pasted || source.plus4Column === undefined ? -1 : source.plus4Column;
+  const plus4Of = (row) => (plus4Column >= 0 && plus4Column < row.length ? trimLine(row[plus4Column]) : "");
+  // Each row's ZIP code as given to the program; null where it is the cell itself.
+  const used = pasted ? [] : new Array(rows.length).fill(null);
+  let zipUsed = false;
+  let zerosLost = 0;
   const reasons = new Array(rows.length);
   const codes = new Array(rows.length).fill("");
   const serials = mode === "imb" ? new Array(rows.length).fill("") : [];
@@ -252,7 +284,16 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
   const ROUTING = IMB_FIELD_NAMES.indexOf("routing");
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
-    const cell = cellOf(row);
+    let cell = cellOf(row);
+    if (!pasted && cell !== "") {
+      const zip = zipOfCells(cell, plus4Of(row), source.restoreZeros === true);
+      zerosLost += zip.zerosLost ? 1 : 0;
+      if (zip.changed) {
+        used[index] = zip.text;
+        zipUsed = true;
+        cell = zip.text;
+      }
+    }
     let string = "";
     if (!pasted && isEmptyRow(row)) {
       reasons[index] = null;
@@ -294,7 +335,7 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
     width = Math.max(width, row.length);
   }
   const format = dsvFormat(pasted ? "," : source.delimiter);
-  const added = ADDED[mode];
+  const added = zipUsed ? ["zip_used", ...ADDED[mode]] : ADDED[mode];
   // The CSV file as chunks of bytes, each of a few thousand rows, so that no one text holds it
   // all: each row ends with the line end, the last one as the input's did.
   const lineEnd = pasted ? "\r\n" : source.lineEnd;
@@ -327,13 +368,14 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
     }
     coded += string === "" ? 0 : 1;
     const ownCells = mode === "imb" ? [serialText, string, problem || ""] : [string, problem || ""];
+    const zipCells = zipUsed ? [used[index] === null ? cell : used[index]] : [];
     if (pasted) {
       // The pasted text is guarded; the program's own columns never begin with a formula's sign.
       out.push(format.formatRows([[guardFormula(cell), ...ownCells]]));
     } else if (row.length === 1 && row[0] === "") {
       out.push("");
     } else {
-      out.push(format.formatRows([[...padded(row, width), ...ownCells]]));
+      out.push(format.formatRows([[...padded(row, width), ...zipCells, ...ownCells]]));
     }
     if (table.length < tableRows) {
       table.push([cell, ...ownCells]);
@@ -347,6 +389,7 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
   return {
     csv, table, codes, first,
     counts: { rows: total, refused, coded },
+    zerosLost,
     used: mode === "imb" ? accepted : 0,
   };
 }

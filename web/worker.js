@@ -37,7 +37,8 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     const seen = lookAt(text, asked);
     const rows = dsvFormat(seen.delimiter).parseRows(text);
     source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
-      endsWithLineEnd: endsWithLineEnd(text), encoding, bom, column: asked.column };
+      endsWithLineEnd: endsWithLineEnd(text), encoding, bom, column: asked.column,
+      plus4Column: asked.plus4Column, restoreZeros: asked.restoreZeros };
     thisRun = { rows, names: seen.names, first: seen.header ? 1 : 0 };
   } else {
     const lines = linesOf(pasted);
@@ -50,10 +51,10 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     return { type: "refused", ...result.refused };
   }
   lastRun = { ...thisRun, codes: result.codes };
-  const { csv, table, counts, used, codes, first } = result;
+  const { csv, table, counts, used, codes, first, zerosLost } = result;
   // The strings for Copy, as UTF-8 bytes, handed over rather than copied.
   const strings = new TextEncoder().encode(codes.slice(first).join("\n"));
-  return { type: "done", csv, strings, table, counts, used,
+  return { type: "done", csv, strings, table, counts, used, zerosLost,
     transfer: [...csv.map((chunk) => chunk.buffer), strings.buffer] };
 }
 

@@ -138,6 +138,27 @@ def check_batch_file(browser, options, page):
         run_batch(browser)
         if downloaded(browser) != b"zip;name;font_string;problem\r\n97410;Al;s974109s;\r\n":
             page.fail("a dropped file did not give its CSV file")
+        # A +4 column joined to its ZIP code, and a ZIP code short of its zeros: offered back
+        # by a button, never changed unasked; the ZIP codes used go into zip_used.
+        plus4 = pathlib.Path(work) / "plus4.csv"
+        plus4.write_bytes(b"name,zip,plus4\r\nCy,2134,\r\nBo,12345,6789\r\n")
+        choose_file(browser, plus4)
+        browser.execute_script("document.getElementById('batch-zip4').value = '2';")
+        count = run_batch(browser)
+        if "1 ZIP code looks as if a spreadsheet took its leading zeros" not in count or \
+                not browser.find_element(By.ID, "batch-restore-zeros").is_displayed():
+            page.fail(f"a ZIP code short of its zero: {count!r}")
+        if downloaded(browser) != (b"name,zip,plus4,zip_used,font_string,problem\r\n"
+                                   b"Cy,2134,,2134,,4 digits: a ZIP code that lost its leading zero? "
+                                   b"Try 02134\r\nBo,12345,6789,12345-6789,s1234567895s,\r\n"):
+            page.fail(f"the +4 column's CSV file: {downloaded(browser)!r}")
+        browser.execute_script("document.getElementById('batch-count').textContent = '';")
+        browser.find_element(By.ID, "batch-restore-zeros").click()
+        WebDriverWait(browser, 30).until(lambda b: b.find_element(By.ID, "batch-count").text)
+        if not downloaded(browser).startswith(b"name,zip,plus4,zip_used,font_string,problem\r\n"
+                                              b"Cy,2134,,02134,s021340s,\r\n") or \
+                browser.find_element(By.ID, "batch-restore-zeros").is_displayed():
+            page.fail(f"with the zeros put back: {downloaded(browser)!r}")
         # Back to the pasted lines: their own columns again.
         browser.find_element(By.ID, "batch-file-clear").click()
         browser.execute_script("document.getElementById('batch').value = '12345';")

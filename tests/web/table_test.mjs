@@ -36,7 +36,8 @@ function runFile(core, fileBytes, mode, numbering, asked = {}) {
   const seen = table.lookAt(text, { mode, ...asked });
   const rows = dsv.dsvFormat(seen.delimiter).parseRows(text);
   const source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
-    endsWithLineEnd: table.endsWithLineEnd(text), encoding, bom, column: seen.column };
+    endsWithLineEnd: table.endsWithLineEnd(text), encoding, bom, column: seen.column,
+    plus4Column: asked.plus4Column, restoreZeros: asked.restoreZeros };
   const result = table.runTable(core, mode, source, numbering, noProgress, 1000);
   return { out: result.csv ? Buffer.concat(result.csv) : null, result, seen };
 }
@@ -151,6 +152,40 @@ async function main() {
     const big = runFile(core, new Uint8Array(swap(Buffer.from(unicodeText, "utf16le"))), "postnet");
     assert.deepEqual(big.out, swap(Buffer.from(unicodeCsv, "utf16le")));
     assert.equal(table.decodeFile(new Uint8Array([0xff, 0xfe, 0x31, 0x00])).encoding, "utf-16le");
+  });
+
+  check("a file's ZIP cells: digits run together, a +4 column, leading zeros put back if asked", () => {
+    const cases = [
+      // [cell, +4 cell, put zeros back, text given to the program, changed, zeros lost]
+      ["123456789", "", false, "12345-6789", true, false],
+      ["12345678900", "", false, "12345-6789 00", true, false],
+      ["12345", "6789", false, "12345-6789", true, false],
+      ["12345", "678", false, "12345-678", true, false],
+      ["12345-6789", "1111", false, "12345-6789", false, false],
+      ["2134", "", false, "2134", false, true],
+      ["2134", "", true, "02134", true, false],
+      ["213", "", true, "00213", true, false],
+      ["21341234", "", true, "02134-1234", true, false],
+      ["2134", "5678", true, "02134-5678", true, false],
+      ["12345", "", false, "12345", false, false],
+      ["123456", "", false, "123456", false, false],
+    ];
+    for (const [cell, plus4, restore, text, changed, zerosLost] of cases) {
+      assert.deepEqual(table.zipOfCells(cell, plus4, restore), { text, changed, zerosLost }, cell);
+    }
+    // Where a row's ZIP code was read so, the CSV file names it in zip_used, before its own.
+    const file = utf8("name,zip,plus4\r\nAnn,021341234,\r\nBo,12345,6789\r\nCy,2134,\r\nDee,97410,\r\n");
+    const { out, result } = runFile(core, file, "postnet", undefined, { plus4Column: 2 });
+    assert.equal(out.toString("utf8"), "name,zip,plus4,zip_used,font_string,problem\r\n" +
+      "Ann,021341234,,02134-1234,s0213412340s,\r\nBo,12345,6789,12345-6789,s1234567895s,\r\n" +
+      "Cy,2134,,2134,,4 digits: a ZIP code that lost its leading zero? Try 02134\r\n" +
+      "Dee,97410,,97410,s974109s,\r\n");
+    assert.equal(result.zerosLost, 1);
+    const restored = runFile(core, file, "postnet", undefined, { plus4Column: 2, restoreZeros: true });
+    assert.match(restored.out.toString("utf8"), /\r\nCy,2134,,02134,s021340s,\r\n/);
+    assert.equal(restored.result.zerosLost, 0);
+    // Nothing read otherwise: no zip_used column.
+    assert.doesNotMatch(runFile(core, utf8("zip\n12345\n"), "postnet").out.toString("utf8"), /zip_used/);
   });
 
   check("a file of many chunks: one mark, every line end, none added at the end", () => {
