@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,14 +50,15 @@ constexpr std::string_view POSTNET[10] = {"11000", "00011", "00101", "00110", "0
 
 // The argument text as a user would expect it: leading blanks skipped, up to the first CR or
 // NUL, letters upper-cased.
-std::string argument_text(std::string_view tail)
+std::string argument_text(std::string_view tail, bool carriage_return_ends = true)
 {
     std::size_t start = 0;
     while (start < tail.size() && tail[start] == ' ') {
         ++start;
     }
     std::string text;
-    for (std::size_t i = start; i < tail.size() && tail[i] != '\r' && tail[i] != '\0'; ++i) {
+    for (std::size_t i = start;
+         i < tail.size() && (tail[i] != '\r' || !carriage_return_ends) && tail[i] != '\0'; ++i) {
         const char c = tail[i];
         text += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }
@@ -103,6 +105,26 @@ bool imb_data(const std::string& argument, std::string& data)
 
 // Whether the data keeps the rules, and its digits: single blanks or hyphens between digits,
 // blanks around it, 20, 25, 29 or 31 digits, the second digit 0 to 4.
+// The data's shape: each run of digits as its count, each other character as itself
+// ("20-5-4 2"), or "" where a character is neither a digit, a blank nor a hyphen.
+std::string shape_of(const std::string& data)
+{
+    std::string shape;
+    std::size_t run = 0;
+    for (const char c : data) {
+        if (c >= '0' && c <= '9') {
+            ++run;
+            continue;
+        }
+        if (c != ' ' && c != '-') {
+            return "";
+        }
+        shape += (run > 0 ? std::to_string(run) : "") + c;
+        run = 0;
+    }
+    return shape + (run > 0 ? std::to_string(run) : "");
+}
+
 bool is_imb(std::string data, std::string& digits)
 {
     const std::size_t start = data.find_first_not_of(' ');
@@ -111,19 +133,23 @@ bool is_imb(std::string data, std::string& digits)
     }
     data = data.substr(start, data.find_last_not_of(' ') - start + 1);
     digits.clear();
-    bool after_separator = true;
     for (const char c : data) {
         if (c >= '0' && c <= '9') {
             digits += c;
-            after_separator = false;
-        } else if ((c == ' ' || c == '-') && !after_separator) {
-            after_separator = true;
-        } else {
-            return false;
         }
     }
-    const std::size_t n = digits.size();
-    return !after_separator && (n == 20 || n == 25 || n == 29 || n == 31) && digits[1] <= '4';
+    // The forms the data may take: the digits run together; the tracking code, a blank or a
+    // hyphen, then the routing code run together or typed as a ZIP code; the human-readable
+    // form, a blank between every two fields, the mailer ID 9 digits long where it starts with 9.
+    const std::string shape = shape_of(data);
+    static const std::set<std::string> RUN_OR_SPLIT = {
+        "20",    "25",    "29",     "31",     "20 5",     "20-5",     "20 9",     "20-9",
+        "20 11", "20-11", "20 5-4", "20-5-4", "20 5-4 2", "20-5-4 2", "20 5-4-2", "20-5-4-2"};
+    const bool long_mailer_id = digits.size() > 5 && digits[5] == '9';
+    const std::string fields = long_mailer_id ? "2 3 9 6" : "2 3 6 9";
+    const bool readable = shape == fields || shape == fields + " 5" || shape == fields + " 5 4" ||
+                          shape == fields + " 5 4 2";
+    return (RUN_OR_SPLIT.contains(shape) || readable) && digits[1] <= '4';
 }
 
 std::vector<std::string> lines_of(std::string_view screen, const std::string& output)
@@ -318,6 +344,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string argument = argument_text(tail);
     std::string imb;
     if (imb_data(argument, imb)) {
+        // The data does not end at a carriage return: only a ZIP code's text and the option
+        // word do.
+        if (argument.starts_with("--IMB ")) {
+            imb = argument_text(tail, false).substr(6);
+        }
         std::string digits;
         if (!is_imb(imb, digits)) {
             if (!output.empty() || wide.exit_status != 2 ||
