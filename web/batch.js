@@ -9,7 +9,7 @@ import { copyWithStatus, statusLine } from "./result.js";
 import { forgetSerials, memoryProblem, padSerial, proposedStart, recordUse, rememberedFor,
   reuseWarning, serialsRunOut } from "./serials.js";
 import { pageStorage } from "./storage.js";
-import { proposedLines, TABLE_ROWS } from "./table.js";
+import { proposedLines } from "./columns.js";
 import { countOf, sentence } from "./words.js";
 
 const batchField = element("batch");
@@ -39,6 +39,9 @@ const reuseField = element("imb-batch-reuse-field");
 const reuseBox = element("imb-batch-reuse");
 const forgetButton = element("imb-forget");
 export const addressLines = element("address-lines");
+
+// How many of a batch's rows the table shows: the CSV file and the copied column hold all.
+const TABLE_ROWS = 1000;
 
 const DELIMITERS = { comma: ",", semicolon: ";", tab: "\t" };
 const DELIMITER_NAMES = { ",": "comma", ";": "semicolon", "\t": "tab" };
@@ -325,8 +328,9 @@ async function runBatch() {
   }
   const file = batchFile;
   const message = file === null
-    ? { type: "run", text: batchField.value, asked: {}, mode, numbering }
-    : { type: "run", file, mode, numbering, asked: { ...askedOf(true), column: Number(columnSelect.value),
+    ? { type: "run", text: batchField.value, asked: {}, mode, numbering, tableRows: TABLE_ROWS }
+    : { type: "run", file, mode, numbering, tableRows: TABLE_ROWS,
+      asked: { ...askedOf(true), column: Number(columnSelect.value),
       plus4Column: Number(plus4Select.value), restoreZeros } };
   restoreZeros = false;
   restoreButton.hidden = true;

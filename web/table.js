@@ -6,10 +6,8 @@
 import { dsvFormat } from "d3-dsv";
 import { examineBrief, GIVEN, IMB_FIELD_NAMES } from "./core.js";
 import { padSerial } from "./serials.js";
+import { nameKey } from "./columns.js";
 import { guardFormula, trimLine } from "./words.js";
-
-// How many of a batch's rows the page's table shows: the CSV file and the copied column hold all.
-export const TABLE_ROWS = 1000;
 
 const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
 
@@ -159,11 +157,6 @@ function looksLikeZip(cell) {
 // Whether a first row is a header: none of its cells holds a ZIP code.
 export function looksLikeHeader(row) {
   return !row.some(looksLikeZip);
-}
-
-// A column's name, as a comparison takes it: lower case, letters and digits alone.
-function nameKey(name) {
-  return name.toLowerCase().replace(/[^a-z0-9]/g, "");
 }
 
 const ZIP_NAMES = ["zip", "zipcode", "postalcode", "postcode", "zip4", "zip5", "zipplus4",
@@ -450,42 +443,4 @@ export function piecesOf(rows, names, first, codes, template, most) {
     }
   }
   return pieces;
-}
-
-// The address lines to propose for a file's columns: a name, a street, then city, state and
-// ZIP code on one line, where the columns are named so; else every column, one a line.
-export function proposedLines(names, zipColumn) {
-  const find = (pattern) => names.find((name) => pattern.test(nameKey(name)));
-  const name = find(/^(full)?name$|^recipient|^addressee/);
-  const first = find(/^first(name)?$/);
-  const last = find(/^last(name)?$|^surname/);
-  const company = find(/^company|^organi[sz]ation|^firm/);
-  const street = find(/^(street|address|addr)(line)?1?$|^deliveryaddress/);
-  const street2 = find(/^(street|address|addr)(line)?2$/);
-  const city = find(/^city$|^town$/);
-  const state = find(/^state$|^st$/);
-  const zip = names[zipColumn];
-  const brace = (column) => `{${column}}`;
-  const lines = [];
-  if (name) {
-    lines.push(brace(name));
-  } else if (first || last) {
-    lines.push([first, last].filter(Boolean).map(brace).join(" "));
-  }
-  if (company) {
-    lines.push(brace(company));
-  }
-  if (street) {
-    lines.push(brace(street));
-  }
-  if (street2) {
-    lines.push(brace(street2));
-  }
-  if (city || state) {
-    lines.push(`${[city, state].filter(Boolean).map(brace).join(", ")} ${brace(zip)}`);
-  }
-  if (lines.length === 0) {
-    return names.map(brace).join("\n");
-  }
-  return lines.join("\n");
 }

@@ -4,8 +4,7 @@
 
 import { dsvFormat } from "d3-dsv";
 import { startCore } from "./core.js";
-import { decodeFile, endsWithLineEnd, lookAt, piecesOf, runTable, TABLE_ROWS, unknownColumns }
-  from "./table.js";
+import { decodeFile, endsWithLineEnd, lookAt, piecesOf, runTable, unknownColumns } from "./table.js";
 import { linesOf, trimLine } from "./words.js";
 
 let core = null; // the started module, a promise
@@ -27,7 +26,7 @@ async function look({ file, asked }) {
   return { type: "looked", encoding, bom, ...lookAt(text, asked) };
 }
 
-async function run({ file, text: pasted, asked, mode, numbering }) {
+async function run({ file, text: pasted, asked, mode, numbering, tableRows }) {
   // This run's rows, kept for the printed pieces only once it has run: a refused run leaves the
   // last run's as they were.
   let thisRun;
@@ -46,7 +45,7 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     thisRun = { rows: lines.map((line) => [trimLine(line)]), names: ["zip"], first: 0 };
   }
   const progress = (done, total) => postMessage({ type: "progress", done, total });
-  const result = runTable(await core, mode, source, numbering, progress, TABLE_ROWS);
+  const result = runTable(await core, mode, source, numbering, progress, tableRows);
   if (result.refused) {
     return { type: "refused", ...result.refused };
   }

@@ -10,6 +10,7 @@ import path from "node:path";
 
 import * as dsv from "d3-dsv";
 import { startCore } from "../../web/core.js";
+import * as columns from "../../web/columns.js";
 import * as serials from "../../web/serials.js";
 import * as table from "../../web/table.js";
 
@@ -257,7 +258,7 @@ async function main() {
     const rows = [["Name", "Street", "Apt", "City", "State", "ZIP"],
       ["Jane Roe", "1 Main St", "", "Springfield", "IL", "62704"],
       ["", "", "", "", "", ""]];
-    const template = table.proposedLines(rows[0], 5);
+    const template = columns.proposedLines(rows[0], 5);
     assert.equal(template, "{Name}\n{Street}\n{City}, {State} {ZIP}");
     const pieces = table.piecesOf(rows, rows[0], 1, ["", "s627040s", ""],
       "{Name}\n{Apt}\n{Street}\n{City}, {State} {ZIP}\nUSA", 5);
