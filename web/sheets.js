@@ -5,7 +5,7 @@
 import { addressLines, ask, lastBatchMode } from "./batch.js";
 import { element } from "./dom.js";
 import { pageStorage } from "./storage.js";
-import { piecesNote } from "./words.js";
+import { countOf, fitNote, piecesNote } from "./words.js";
 
 const sheets = element("sheets");
 const printLayout = element("print-layout");
@@ -93,6 +93,7 @@ function addressBlock(piece, mode) {
 function pieceElement(piece, layout, mode, from, place) {
   const element = document.createElement("div");
   element.className = `piece ${layout.kind}`;
+  element.dataset.row = String(piece.row);
   const column = place % layout.across;
   const row = Math.floor(place / layout.across);
   element.style.left = `${layout.first.left + column * (layout.piece.width + layout.gap)}in`;
@@ -142,17 +143,62 @@ function sheetFonts(mode) {
     "9pt sans-serif"];
 }
 
+// The smallest size an address line is set at to fit its piece, in points.
+const SMALLEST_LINE = 8;
+
+// Sets each address line that is too long for its piece smaller, half a point at a time down
+// to 8 pt, measured as the sheets print (laid out out of sight for it): { smaller (the lines
+// that fit so), tooLong (the rows whose piece has a line that does not fit even at 8 pt, which
+// prints cut) }.
+function fitLines() {
+  sheets.classList.add("measuring");
+  let smaller = 0;
+  const tooLong = new Set();
+  for (const line of sheets.querySelectorAll(".piece-line")) {
+    if (line.scrollWidth <= line.clientWidth) {
+      continue;
+    }
+    let size = (parseFloat(getComputedStyle(line).fontSize) * 72) / 96;
+    while (line.scrollWidth > line.clientWidth && size > SMALLEST_LINE) {
+      size = Math.max(SMALLEST_LINE, size - 0.5);
+      line.style.fontSize = `${size}pt`;
+    }
+    const piece = line.closest(".address-block") && line.closest(".piece");
+    if (line.scrollWidth <= line.clientWidth) {
+      smaller += 1;
+    } else if (piece) {
+      tooLong.add(Number(piece.dataset.row));
+    }
+  }
+  sheets.classList.remove("measuring");
+  return { smaller, tooLong: [...tooLong].sort((a, b) => a - b) };
+}
+
+// Why the address lines cannot print on a layout, or "": a name in braces that no column has
+// (its lines would be left out of every piece), or more lines than the layout holds (the last
+// would be left off: a ZIP code, often).
+function linesReason(template, unknown, layout) {
+  if (unknown.length > 0) {
+    return `${unknown.map((name) => `{${name}}`).join(", ")} ` +
+      `${unknown.length === 1 ? "names" : "name"} no column of the file: use the names of its ` +
+      "columns (in any case).";
+  }
+  const lines = template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "").length;
+  if (lines > layout.mostLines) {
+    return `${countOf(lines, "line", "lines")} of address, where ${layout.label} hold at most ` +
+      `${layout.mostLines}: put more than one column on a line, such as {City}, {State} {ZIP}.`;
+  }
+  return "";
+}
+
 async function printBatch() {
   const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
   const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines });
-  const unknown = answer.unknown || [];
-  // A name that no column has would leave its lines out of every piece: nothing prints.
-  addressLinesReason.textContent = unknown.length === 0 ? ""
-    : `${unknown.map((name) => `{${name}}`).join(", ")} ${unknown.length === 1 ? "names" : "name"} ` +
-      "no column of the file: use the names of its columns (in any case).";
-  addressLines.setAttribute("aria-invalid", unknown.length === 0 ? "false" : "true");
-  if (unknown.length > 0) {
-    printBatchNote.textContent = "Not printed: the address lines name a column the file does not have.";
+  const reason = linesReason(addressLines.value, answer.unknown || [], layout);
+  addressLinesReason.textContent = reason;
+  addressLines.setAttribute("aria-invalid", reason === "" ? "false" : "true");
+  if (reason !== "") {
+    printBatchNote.textContent = "Not printed: the address lines cannot print as they stand.";
     return;
   }
   const pieces = answer.pieces || [];
@@ -162,16 +208,18 @@ async function printBatch() {
     return;
   }
   const uncoded = pieces.filter((piece) => piece.code === "").length;
-  printBatchNote.textContent = piecesNote(layout.kind, pieces.length, uncoded,
-    layout.across * layout.down);
   const mode = lastBatchMode();
   sheets.replaceChildren(...sheetsOf(pieces, layout, mode));
   sheets.dataset.layout = layout.id;
-  document.body.dataset.print = "sheets";
   // The print waits for the fonts that the sheets use, each at its size, and not only for those
   // that the page has asked for so far: a code set before its font is there prints as letters.
+  // The lines are measured in them too.
   await Promise.all(sheetFonts(mode).map((font) => document.fonts.load(font)));
   await document.fonts.ready;
+  const { smaller, tooLong } = fitLines();
+  printBatchNote.textContent = [piecesNote(layout.kind, pieces.length, uncoded,
+    layout.across * layout.down), fitNote(smaller, tooLong)].filter((text) => text !== "").join(" ");
+  document.body.dataset.print = "sheets";
   print();
 }
 

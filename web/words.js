@@ -44,3 +44,18 @@ export function piecesNote(kind, count, uncoded, perSheet) {
   const rows = uncoded === 1 ? "its row was" : "their rows were";
   return `${pieces}; ${countOf(uncoded, "piece goes", "pieces go")} without a bar code: ${rows} refused.`;
 }
+
+// What the fitting of the address lines did, said before a print, or "": "2 lines are set
+// smaller to fit.", "Rows 4 and 9 have a line too long even at 8 pt: it prints cut."
+export function fitNote(smaller, tooLong) {
+  const parts = [];
+  if (smaller > 0) {
+    parts.push(`${countOf(smaller, "line is", "lines are")} set smaller to fit.`);
+  }
+  if (tooLong.length > 0) {
+    const rows = tooLong.length === 1 ? `Row ${tooLong[0]} has`
+      : `Rows ${tooLong.slice(0, -1).join(", ")} and ${tooLong[tooLong.length - 1]} have`;
+    parts.push(`${rows} a line too long even at 8 pt: it prints cut.`);
+  }
+  return parts.join(" ");
+}

@@ -571,6 +571,39 @@ def check_print_sheets(browser, options, page):
                 browser.find_element(By.ID, "address-lines-reason").text:
             page.fail(f"with {{ZIP}} for the column zip the page says {note!r}")
 
+        # A line too long for its label is set smaller, down to 8 pt; one too long even so is
+        # named before the print; more lines than a label holds, or a name no column has, stop
+        # the print with the reason beside the address lines.
+        # As many x as fit a label's 3.6 inches at 8 pt but not at 9, in the browser's own
+        # sans-serif.
+        fitting = browser.execute_script(
+            "const c = document.createElement('canvas').getContext('2d'); c.font = '8pt sans-serif';"
+            "return Math.floor(3.6 * 96 / c.measureText('x').width) - 1;")
+        long_file = pathlib.Path(work) / "long.csv"
+        long_file.write_text("Name,ZIP\nAl Bo,12345\n" + "x" * fitting + ",12345\n" + "Wide " * 30 +
+                             ",97410\n", encoding="utf-8")
+        choose_file(browser, long_file)
+        run_batch(browser)
+        note = print_batch(browser, "avery-5161", "{Name}\n{ZIP}")
+        if note != ("3 labels on 1 sheet; every one with its bar code. 1 line is set smaller to "
+                    "fit. Row 3 has a line too long even at 8 pt: it prints cut."):
+            page.fail(f"with long lines the page says {note!r}")
+        long_pages = pathlib.Path(work) / "long"
+        long_pages.mkdir()
+        _, _, long_texts = printed_pages(browser, long_pages)
+        if "x" * fitting not in long_texts[0]:
+            page.fail("the line set smaller does not print whole")
+        browser.execute_script(
+            "document.getElementById('address-lines').value = '{Name}\\n{ZIP}\\n{ZIP}\\n{ZIP}\\n{ZIP}';"
+            "window.printed = 0; document.getElementById('print-batch').click();")
+        WebDriverWait(browser, 10).until(
+            lambda b: b.find_element(By.ID, "address-lines-reason").text)
+        reason = browser.find_element(By.ID, "address-lines-reason").text
+        if not reason.startswith("5 lines of address, where Avery 5161 labels") or \
+                browser.execute_script("return window.printed;") != 0:
+            page.fail(f"five lines on a label: {reason!r}")
+        browser.find_element(By.ID, "batch-file-clear").click()
+
         # A new layout is one row of the table: a throwaway one, 2 by 2 cards of 3 by 2 inches on
         # a 6 by 4 inch page, in a page built with it, shows in the choice and prints at its own
         # size.

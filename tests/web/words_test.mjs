@@ -6,6 +6,11 @@ import * as words from "../../web/words.js";
 
 const cases = [
   // [what, got, expected]
+  ["nothing to fit", words.fitNote(0, []), ""],
+  ["one line smaller", words.fitNote(1, []), "1 line is set smaller to fit."],
+  ["lines smaller, rows too long", words.fitNote(3, [4, 9, 12]),
+    "3 lines are set smaller to fit. Rows 4, 9 and 12 have a line too long even at 8 pt: it prints cut."],
+  ["one row too long", words.fitNote(0, [7]), "Row 7 has a line too long even at 8 pt: it prints cut."],
   ["one line", words.countOf(1, "line", "lines"), "1 line"],
   ["no lines", words.countOf(0, "line", "lines"), "0 lines"],
   ["thousands grouped", words.countOf(100000, "line", "lines"), "100,000 lines"],
