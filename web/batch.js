@@ -6,8 +6,8 @@ import { element } from "./dom.js";
 import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } from "./imb.js";
 import { compiledModule, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
-import { forgetSerials, memoryProblem, padSerial, proposedStart, recordUse, rememberedFor,
-  reuseWarning, serialsRunOut } from "./serials.js";
+import { forgetSerials, loadSerialFile, memoryProblem, padSerial, proposedStart, recordUse,
+  rememberedFor, reuseWarning, serialFile, serialsRunOut } from "./serials.js";
 import { pageStorage } from "./storage.js";
 import { proposedLines } from "./columns.js";
 import { countOf, sentence } from "./words.js";
@@ -234,6 +234,38 @@ function warnOfReuse(loaded) {
 
 IMB_INPUTS.mailerId.addEventListener("change", proposeStart);
 batchStart.addEventListener("input", async () => warnOfReuse(await loadedCore));
+// Downloads a file of bytes or text under a name.
+function download(parts, type, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob(parts, { type }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The serial file: every mailer ID's next serial, saved and loaded, so that it outlives this
+// browser's storage and moves to another.
+element("imb-serials-save").addEventListener("click", () => {
+  download([serialFile(pageStorage)], "application/json", "torvelin-serials.json");
+  statusLine.textContent = "The serial numbers are saved as torvelin-serials.json.";
+});
+const serialsLoad = element("imb-serials-load");
+serialsLoad.addEventListener("change", async () => {
+  const file = serialsLoad.files[0];
+  if (!file) {
+    return;
+  }
+  try {
+    const count = loadSerialFile(pageStorage, await file.text());
+    statusLine.textContent = `${file.name}: the serial numbers of ` +
+      `${countOf(count, "mailer ID", "mailer IDs")} are taken, each at the higher next serial.`;
+  } catch (error) {
+    statusLine.textContent = `Could not load ${file.name}: ${error.message}.`;
+  }
+  serialsLoad.value = "";
+  await proposeStart();
+});
+
 forgetButton.addEventListener("click", async () => {
   const mailerId = IMB_INPUTS.mailerId.value;
   if (!confirm(`Forget the serial numbers used with mailer ID ${mailerId}? The page will then ` +
@@ -371,6 +403,7 @@ async function runBatch() {
   const more = rows > TABLE_ROWS
     ? ` The table shows the first ${countOf(TABLE_ROWS, "row", "rows")}; the CSV file and the copied column hold all.`
     : "";
+  let suggestion = "";
   let counts = `${countOf(rows, file === null ? "line" : "row", file === null ? "lines" : "rows")}, ` +
     `${refused.toLocaleString("en-US")} refused`;
   if (mode === "imb" && answer.used > 0) {
@@ -381,6 +414,7 @@ async function runBatch() {
       counts += `; this browser could not keep them, so note the next unused one, ` +
         `${padSerial(numbering.start + answer.used, numbering.width)}`;
     }
+    suggestion = " Save the serial numbers to a file to keep them past this browser.";
     await proposeStart();
   }
   batchProgress.textContent = `${countOf(rows, "row", "rows")} done of ${rows.toLocaleString("en-US")}`;
@@ -391,7 +425,7 @@ async function runBatch() {
     "ZIP codes look as if a spreadsheet took their")} leading zeros (3 or 4 digits, or 7 or 8 ` +
     "for a ZIP+4, such as 2134 for 02134): run again to put them back.";
   restoreButton.hidden = lost === 0;
-  batchCount.textContent = `${counts}.${more}${zeros}`;
+  batchCount.textContent = `${counts}.${more}${zeros}${suggestion}`;
   batchCopy.disabled = false;
   batchCsv.disabled = false;
   element("print-batch").disabled = false;
@@ -421,10 +455,4 @@ batchCancel.addEventListener("click", () => {
       "nothing was written and no serial number was used.";
 });
 batchCopy.addEventListener("click", () => copyWithStatus(new TextDecoder().decode(batchStrings), batchRows));
-batchCsv.addEventListener("click", () => {
-  const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob(batchCsvBytes, { type: "text/csv" }));
-  link.download = batchCsvName;
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-});
+batchCsv.addEventListener("click", () => download(batchCsvBytes, "text/csv", batchCsvName));

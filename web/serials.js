@@ -116,6 +116,51 @@ export function recordUse(storage, mailerId, start, count, today) {
   storage.setItem(SERIALS_KEY, JSON.stringify(memory));
 }
 
+// The serial file: every mailer ID's memory as a small JSON text, to keep or carry to another
+// browser: { "torvelin-serials": 1, "mailerIds": { "567094": { "next": 12, "day": "2026-12-21" } } }.
+export function serialFile(storage) {
+  const memory = memoryOf(storage);
+  const mailerIds = {};
+  for (const mailerId of Object.keys(memory).sort()) {
+    if (isEntry(memory[mailerId])) {
+      mailerIds[mailerId] = { next: memory[mailerId].next, day: memory[mailerId].day };
+    }
+  }
+  return `${JSON.stringify({ "torvelin-serials": 1, mailerIds }, null, 2)}\n`;
+}
+
+// Takes a serial file into the memory: for each mailer ID, the higher next serial and the later
+// day of the two. Returns how many mailer IDs it holds, or throws with why it cannot be read
+// (nothing is taken then).
+export function loadSerialFile(storage, text) {
+  let file;
+  try {
+    file = JSON.parse(text);
+  } catch (error) {
+    throw new Error("it is not a serial file (no JSON)");
+  }
+  if (!isPlainObject(file) || file["torvelin-serials"] !== 1 || !isPlainObject(file.mailerIds)) {
+    throw new Error("it is not a serial file of this page");
+  }
+  const entries = Object.entries(file.mailerIds);
+  const bad = entries.find(([mailerId, entry]) => !/^[0-9]{6}$|^9[0-9]{8}$/.test(mailerId) ||
+    !isEntry(entry));
+  if (bad) {
+    throw new Error(`its entry for ${bad[0]} is not a mailer ID's next serial and day`);
+  }
+  const memory = memoryOf(storage);
+  for (const [mailerId, entry] of entries) {
+    const kept = Object.prototype.hasOwnProperty.call(memory, mailerId) && isEntry(memory[mailerId])
+      ? memory[mailerId] : null;
+    memory[mailerId] = kept === null ? { next: entry.next, day: entry.day } : {
+      next: Math.max(kept.next, entry.next),
+      day: kept.day > entry.day ? kept.day : entry.day,
+    };
+  }
+  storage.setItem(SERIALS_KEY, JSON.stringify(memory));
+  return entries.length;
+}
+
 export function forgetSerials(storage, mailerId) {
   const memory = memoryOf(storage);
   delete memory[mailerId];

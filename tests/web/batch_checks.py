@@ -4,6 +4,7 @@ memory, the envelopes and labels as they print, and LibreOffice Calc opening the
 
 Each check takes the browser and the options, and the page checks' own helpers as `page`.
 """
+import json
 import os
 import pathlib
 import shutil
@@ -285,6 +286,26 @@ def check_batch_numbering(browser, options, page):
     note = print_batch(browser, "avery-5161", "{zip}")
     if note != "1 label on 1 sheet; every one with its bar code.":
         page.fail(f"after a refused run the earlier run prints as: {note!r}")
+    # The serial file: saved whole after a run (which suggests it), and loaded back into a
+    # browser that forgot, where the next serial proposed is the file's.
+    if "Save the serial numbers to a file" not in count:
+        page.fail(f"the run does not suggest saving the serial numbers: {count!r}")
+    browser.find_element(By.ID, "imb-serials-save").click()
+    saved = bytes(browser.execute_async_script(
+        "const done = arguments[0]; window.csvBlob.arrayBuffer().then("
+        "(buffer) => done(Array.from(new Uint8Array(buffer))));"))
+    if json.loads(saved)["mailerIds"]["567094"]["next"] != 987654323:
+        page.fail(f"the serial file: {saved!r}")
+    with tempfile.TemporaryDirectory() as work:
+        serial_file = pathlib.Path(work) / "serials.json"
+        serial_file.write_bytes(saved.replace(b'"next": 987654323', b'"next": 987654400'))
+        browser.execute_script("document.getElementById('imb-serials-load').value = '';")
+        from selenium.webdriver.remote.file_detector import UselessFileDetector
+        browser.file_detector = UselessFileDetector()
+        browser.find_element(By.ID, "imb-serials-load").send_keys(str(serial_file))
+        WebDriverWait(browser, 10).until(lambda b: start_value(b) == "987654400")
+        if "the serial numbers of 1 mailer ID are taken" not in page.status(browser):
+            page.fail(f"loading the serial file says {page.status(browser)!r}")
     # A storage that refuses to keep the serials (full): the run says so with the next unused
     # one, and the same visit proposes that one, never one it has used.
     browser.execute_script(

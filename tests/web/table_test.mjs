@@ -313,6 +313,31 @@ async function main() {
     store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: 4, day: "2026-12-01" }, 1: "x" }));
     assert.equal(serials.memoryProblem(storage, "567094"), "", "another mailer ID's entry");
     assert.equal(serials.memoryProblem(storage, "constructor"), "", "a name an object has of itself");
+    // The serial file: saved whole, loaded back taking the higher next serial and the later day.
+    store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: 40, day: "2026-12-01" },
+      912345678: { next: 7, day: "2026-12-20" }, bad: { next: -1, day: "x" } }));
+    const saved = serials.serialFile(storage);
+    assert.deepEqual(JSON.parse(saved), { "torvelin-serials": 1, mailerIds: {
+      567094: { next: 40, day: "2026-12-01" }, 912345678: { next: 7, day: "2026-12-20" } } });
+    store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: 55, day: "2026-11-30" },
+      912345678: { next: 3, day: "2026-12-21" } }));
+    assert.equal(serials.loadSerialFile(storage, saved), 2);
+    assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 55, day: "2026-12-01" });
+    assert.deepEqual(serials.rememberedFor(storage, "912345678"), { next: 7, day: "2026-12-21" });
+    store.clear();
+    serials.loadSerialFile(storage, saved);
+    assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 40, day: "2026-12-01" },
+      "into an empty memory");
+    for (const [text, why] of [["{", "it is not a serial file (no JSON)"],
+      ['{"mailerIds": {}}', "it is not a serial file of this page"],
+      ['{"torvelin-serials": 1, "mailerIds": {"567094": {"next": -2, "day": "2026-12-01"}}}',
+        "its entry for 567094 is not a mailer ID's next serial and day"],
+      ['{"torvelin-serials": 1, "mailerIds": {"12": {"next": 2, "day": "2026-12-01"}}}',
+        "its entry for 12 is not a mailer ID's next serial and day"]]) {
+      const before = store.get(serials.SERIALS_KEY);
+      assert.throws(() => serials.loadSerialFile(storage, text), { message: why }, text);
+      assert.equal(store.get(serials.SERIALS_KEY), before, `${text}: nothing taken`);
+    }
     assert.equal(serials.serialsRunOut(3, 1, 999999999, 9), "This batch needs 3 serial numbers, " +
       "but from 999999999 only 1 fits in 9 digits: choose a lower start or split the list.");
   });
