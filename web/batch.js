@@ -122,11 +122,20 @@ function askedOf(changed) {
   return asked;
 }
 
+// The look at the file that the page waits for: an earlier one that answers later (a large
+// file is read for longer than a small one chosen after it) is left unshown.
+let lookNumber = 0;
+
 export async function lookAtFile(changed) {
   if (batchFile === null) {
     return;
   }
+  lookNumber += 1;
+  const mine = lookNumber;
   const answer = await ask({ type: "look", file: batchFile, asked: askedOf(changed) });
+  if (mine !== lookNumber) {
+    return;
+  }
   if (answer.type !== "looked") {
     batchCount.textContent = `Could not read ${batchFile.name}: ${answer.message}`;
     return;
