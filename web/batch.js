@@ -7,7 +7,7 @@ import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } fr
 import { compiledModule, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
 import { forgetSerials, loadSerialFile, memoryProblem, padSerial, proposedStart, recordUse,
-  rememberedFor, reuseWarning, serialFile, serialsRunOut } from "./serials.js";
+  rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut } from "./serials.js";
 import { pageStorage } from "./storage.js";
 import { proposedLines } from "./columns.js";
 import { countOf, sentence } from "./words.js";
@@ -339,6 +339,9 @@ function setRunning(now) {
   batchCancel.hidden = !now;
 }
 
+// How long a tab gives another's change of local storage to reach it, in milliseconds.
+const STORAGE_SETTLES = 100;
+
 async function runBatch() {
   if (running) {
     return;
@@ -357,6 +360,25 @@ async function runBatch() {
       statusLine.textContent = "Check the Intelligent Mail barcode's fields marked above.";
       return;
     }
+    // One run at a time for a mailer ID, across this browser's tabs and windows: each reads
+    // the remembered serials afresh under the lock and records its own before it lets go, so
+    // that two tabs never hand out the same serial numbers.
+    if (navigator.locks) {
+      await navigator.locks.request(`torvelin.imb-serials.${numbering.mailerId}`, async () => {
+        // A browser hands a change of local storage to its other tabs a moment after it is
+        // made, and so perhaps after the lock: the run lets that moment pass first.
+        await new Promise((settled) => setTimeout(settled, STORAGE_SETTLES));
+        await runNumbered(loaded, mode, numbering);
+      });
+      return;
+    }
+  }
+  await runNumbered(loaded, mode, numbering);
+}
+
+// The run itself, for an IMb batch with the serial numbers' lock held.
+async function runNumbered(loaded, mode, numbering) {
+  if (mode === "imb") {
     const { mailerId, start, width } = numbering;
     if (reuseWarning(pageStorage, mailerId, start, width, new Date()) !== "" && !reuseBox.checked) {
       warnOfReuse(loaded);
@@ -441,6 +463,12 @@ async function runBatch() {
   statusLine.textContent = `Batch: ${counts}`;
 }
 batchRun.addEventListener("click", runBatch);
+// Another tab that records a run: the start proposed here follows it.
+window.addEventListener("storage", (event) => {
+  if (event.key === SERIALS_KEY || event.key === null) {
+    proposeStart();
+  }
+});
 restoreButton.addEventListener("click", () => {
   restoreZeros = true;
   runBatch();

@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -348,6 +349,52 @@ def check_batch_numbering(browser, options, page):
     WebDriverWait(browser, 10).until(lambda b: value(b, "imb-batch-start") == "000000000")
     print("numbering: serials in row order, the next one proposed per mailer ID, the 45-day "
           "warning, the last serial's limit, and Forget")
+
+
+def check_batch_tabs(browser, options, page):
+    """Two tabs with the same mailer ID: one's run moves the other's proposed start, and a run
+    waits while another tab holds the mailer ID's serials, then reads them afresh."""
+    browser.get(page.page_url(options))
+    browser.execute_script("localStorage.clear();")
+    stub_downloads(browser)
+    fill_imb(browser, "01", "234", "567094")
+    first = browser.current_window_handle
+    browser.switch_to.new_window("tab")
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    fill_imb(browser, "01", "234", "567094")
+    second = browser.current_window_handle
+    browser.switch_to.window(first)
+    browser.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';")
+    count = run_batch(browser)
+    if "serial numbers 000000000 to 000000002" not in count:
+        page.fail(f"the first tab's run: {count!r}")
+    browser.switch_to.window(second)
+    WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000003")
+    # The second tab holds the mailer ID's serials (as a run of its own would) while the first
+    # one's run is asked for; meanwhile it records serials up to 99 as used.
+    browser.execute_script(
+        "navigator.locks.request('torvelin.imb-serials.567094', () => new Promise("
+        " (release) => { window.release = release; }));")
+    browser.switch_to.window(first)
+    browser.execute_script("document.getElementById('batch-count').textContent = '';"
+                           "document.getElementById('batch').value = '97410';"
+                           "document.getElementById('batch-run').click();")
+    time.sleep(1)
+    if browser.find_element(By.ID, "batch-count").text:
+        page.fail("a run went ahead while another tab held the mailer ID's serials")
+    browser.switch_to.window(second)
+    browser.execute_script(
+        "const memory = JSON.parse(localStorage.getItem('torvelin.imb-serials'));"
+        "memory['567094'].next = 100; localStorage.setItem('torvelin.imb-serials', JSON.stringify(memory));"
+        "window.release();")
+    browser.switch_to.window(first)
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "batch-count").text)
+    count = browser.find_element(By.ID, "batch-count").text
+    if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
+        page.fail(f"after the other tab's serials, the waiting run says {count!r}")
+    WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000100")
+    print("tabs: a run in one moves the other's start; a run waits for the other tab's serials")
 
 
 # The pieces for the prints: 3 IMb envelopes, and 21 POSTNET labels (two sheets).
@@ -701,6 +748,7 @@ CHECKS = {
     "batch_file": check_batch_file,
     "batch_worker": check_batch_worker,
     "batch_numbering": check_batch_numbering,
+    "batch_tabs": check_batch_tabs,
     "print_sheets": check_print_sheets,
     "batch_calc": check_batch_calc,
 }
