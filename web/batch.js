@@ -4,6 +4,7 @@
 
 import { element } from "./dom.js";
 import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } from "./imb.js";
+import { PRINT_LAYOUTS } from "./layouts.js";
 import { compiledModule, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
 import { forgetSerials, loadSerialFile, memoryProblem, padSerial, proposedStart, recordUse,
@@ -161,8 +162,28 @@ export async function lookAtFile(changed) {
     `${answer.header ? ", the first row naming them" : ", with no header row"}.`;
   fileSettings.hidden = false;
   fileClear.hidden = false;
-  addressLines.value = proposedLines(answer.names, answer.column);
+  proposal = answer;
+  proposeLines();
 }
+
+// The last look at the file, and the address lines proposed from it: proposed again for
+// another layout while they stand as proposed.
+let proposal = null;
+let proposedText = "";
+const printLayout = element("print-layout");
+
+function proposeLines() {
+  const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value) || PRINT_LAYOUTS[0];
+  const { names, column, header, sample } = proposal;
+  proposedText = proposedLines(names, column, header, sample, layout.mostLines);
+  addressLines.value = proposedText;
+}
+
+printLayout.addEventListener("change", () => {
+  if (proposal !== null && addressLines.value === proposedText) {
+    proposeLines();
+  }
+});
 
 function chooseFile(file) {
   batchFile = file;
@@ -171,6 +192,7 @@ function chooseFile(file) {
     fileClear.hidden = true;
     fileInput.value = "";
     addressLines.value = "{zip}";
+    proposal = null;
     return;
   }
   lookAtFile(false);

@@ -203,7 +203,7 @@ export function lookAt(text, asked) {
   const width = Math.max(first.length, rows[1] ? rows[1].length : 0);
   const names = columnNames(first, header, width);
   const sample = header ? rows[1] : first;
-  return { delimiter, lineEnd: lineEndOf(text), header, names, width,
+  return { delimiter, lineEnd: lineEndOf(text), header, names, width, sample: sample || [],
     column: pickColumn(names, header, sample, asked.mode) };
 }
 
@@ -394,10 +394,15 @@ function padded(row, width) {
 // A name in braces as it is matched with a column's: in any case, blanks left out.
 const braceKey = (name) => name.toLowerCase().replace(/\s+/g, "");
 
-// The column that a name in braces stands for, or -1.
+// The column that a name in braces stands for, or -1: the column of that name, else, for a
+// number ({1}, {2}, ...), the column at that place.
 function columnNamed(names, name) {
   const key = braceKey(name);
-  return names.findIndex((column) => braceKey(column) === key);
+  const named = names.findIndex((column) => braceKey(column) === key);
+  if (named >= 0 || !/^[1-9][0-9]*$/.test(key)) {
+    return named;
+  }
+  return Number(key) <= names.length ? Number(key) - 1 : -1;
 }
 
 // The names in braces of a template that no column has, each once (as first written), in

@@ -161,6 +161,23 @@ def check_batch_file(browser, options, page):
                                               b"Cy,2134,,02134,s021340s,\r\n") or \
                 browser.find_element(By.ID, "batch-restore-zeros").is_displayed():
             page.fail(f"with the zeros put back: {downloaded(browser)!r}")
+        # A file without a header row: its columns by number in the proposed address lines,
+        # the city, state and ZIP code on one line, never more lines than the layout holds,
+        # proposed again for another layout while they stand as proposed.
+        bare = pathlib.Path(work) / "bare.csv"
+        bare.write_text("Jane Roe,Acme,1 Main St,Apt 2,Springfield,IL,62704\n", encoding="utf-8")
+        choose_file(browser, bare)
+        WebDriverWait(browser, 10).until(lambda b: "{7}" in value(b, "address-lines"))
+        if value(browser, "address-lines") != "{1}\n{2}\n{3}\n{4}\n{5}, {6} {7}":
+            page.fail(f"for envelopes, a bare file's lines: {value(browser, 'address-lines')!r}")
+        browser.execute_script(
+            "const s = document.getElementById('print-layout'); s.value = 'avery-5161';"
+            "s.dispatchEvent(new Event('change'));")
+        if value(browser, "address-lines") != "{1}\n{2}\n{3} {4}\n{5}, {6} {7}":
+            page.fail(f"for labels, a bare file's lines: {value(browser, 'address-lines')!r}")
+        browser.execute_script(
+            "const s = document.getElementById('print-layout'); s.value = 'envelope-10';"
+            "s.dispatchEvent(new Event('change'));")
         # Back to the pasted lines: their own columns again.
         browser.find_element(By.ID, "batch-file-clear").click()
         browser.execute_script("document.getElementById('batch').value = '12345';")
@@ -520,7 +537,7 @@ def page_with_layout(options, work, row):
     sources = pathlib.Path(arguments[arguments.index("--sources") + 1])
     copy = pathlib.Path(work) / "web"
     shutil.copytree(sources, copy)
-    sheets = copy / "sheets.js"
+    sheets = copy / "layouts.js"
     text = sheets.read_text(encoding="utf-8")
     start = text.index("export const PRINT_LAYOUTS = [")
     end = text.index("\n];\n", start) + 1

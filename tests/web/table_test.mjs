@@ -265,6 +265,18 @@ async function main() {
     assert.deepEqual(pieces, [{ row: 1, lines: ["Jane Roe", "1 Main St", "Springfield, IL 62704", "USA"],
       code: "s627040s" }]);
     assert.equal(table.piecesOf(rows, rows[0], 1, [], template, 2)[0].lines.length, 2);
+    // Without a header row: the columns by number, city, state and ZIP code kept on one line,
+    // never more lines than the layout holds; {1}, {2} ... stand for the columns.
+    const bare = ["Column 1", "Column 2", "Column 3", "Column 4", "Column 5", "Column 6"];
+    const sample = ["Jane Roe", "1 Main St", "Apt 2", "Springfield", "IL", "62704"];
+    assert.equal(columns.proposedLines(bare, 5, false, sample, 5), "{1}\n{2}\n{3}\n{4}, {5} {6}");
+    assert.equal(columns.proposedLines(bare, 5, false, sample, 3), "{1}\n{2} {3}\n{4}, {5} {6}");
+    assert.equal(columns.proposedLines(bare.slice(0, 4), 2, false, ["Jane Roe", "x", "62704", "y"], 4),
+      "{1}\n{2}\n{4}\n{3}", "no state beside the ZIP code: the ZIP code alone on the last line");
+    assert.equal(columns.proposedLines(rows[0], 5, true, [], 2), "{Name} {Street}\n{City}, {State} {ZIP}");
+    assert.deepEqual(table.piecesOf([sample], bare, 0, ["s627040s"],
+      "{1}\n{4}, {5} {6}", 4)[0].lines, ["Jane Roe", "Springfield, IL 62704"]);
+    assert.deepEqual(table.unknownColumns("{1}\n{6}\n{7}", bare), ["7"]);
     // Names in braces in any case and with any blanks; one that no column has is named.
     assert.deepEqual(table.piecesOf(rows, rows[0], 1, ["", "s627040s"], "{name}\n{ zip }", 5)[0].lines,
       ["Jane Roe", "62704"]);
