@@ -44,11 +44,36 @@ def stub_downloads(browser):
         "window.print = () => { window.printed += 1; };")
 
 
-def downloaded(browser):
-    browser.find_element(By.ID, "batch-csv").click()
+def handed_over(browser):
+    """The bytes of the last Blob that the page handed to URL.createObjectURL."""
     return bytes(browser.execute_async_script(
         "const done = arguments[0]; window.csvBlob.arrayBuffer().then("
         "(buffer) => done(Array.from(new Uint8Array(buffer))));"))
+
+
+def downloaded(browser):
+    browser.find_element(By.ID, "batch-csv").click()
+    return handed_over(browser)
+
+
+def send_file(browser, id, path):
+    """Chooses a file in the file input `id`, as a person does in its dialog."""
+    from selenium.webdriver.remote.file_detector import UselessFileDetector
+    # chromedriver runs on this machine and reads the file from its path.
+    browser.file_detector = UselessFileDetector()
+    browser.find_element(By.ID, id).send_keys(str(path))
+
+
+def refused_print(browser, lines):
+    """Asks for a print with these address lines that the page must refuse: returns the reason
+    beside the lines, and how many prints there were."""
+    browser.execute_script(
+        "document.getElementById('address-lines').value = arguments[0];"
+        "window.printed = 0; document.getElementById('print-batch').click();", lines)
+    WebDriverWait(browser, 10).until(
+        lambda b: b.find_element(By.ID, "address-lines-reason").text)
+    return (browser.find_element(By.ID, "address-lines-reason").text,
+            browser.execute_script("return window.printed;"))
 
 
 def value(browser, id):
@@ -59,11 +84,8 @@ def value(browser, id):
 
 def choose_file(browser, path):
     """Chooses a file in the file input and waits until the page has looked at it."""
-    from selenium.webdriver.remote.file_detector import UselessFileDetector
     browser.execute_script("document.getElementById('batch-file-info').textContent = '';")
-    # chromedriver runs on this machine and reads the file from its path.
-    browser.file_detector = UselessFileDetector()
-    browser.find_element(By.ID, "batch-file").send_keys(str(path))
+    send_file(browser, "batch-file", path)
     WebDriverWait(browser, 60).until(
         lambda b: b.find_element(By.ID, "batch-file-info").text != "")
 
@@ -309,18 +331,14 @@ def check_batch_numbering(browser, options, page):
     if "Save the serial numbers to a file" not in count:
         page.fail(f"the run does not suggest saving the serial numbers: {count!r}")
     browser.find_element(By.ID, "imb-serials-save").click()
-    saved = bytes(browser.execute_async_script(
-        "const done = arguments[0]; window.csvBlob.arrayBuffer().then("
-        "(buffer) => done(Array.from(new Uint8Array(buffer))));"))
+    saved = handed_over(browser)
     if json.loads(saved)["mailerIds"]["567094"]["next"] != 987654323:
         page.fail(f"the serial file: {saved!r}")
     with tempfile.TemporaryDirectory() as work:
         serial_file = pathlib.Path(work) / "serials.json"
         serial_file.write_bytes(saved.replace(b'"next": 987654323', b'"next": 987654400'))
         browser.execute_script("document.getElementById('imb-serials-load').value = '';")
-        from selenium.webdriver.remote.file_detector import UselessFileDetector
-        browser.file_detector = UselessFileDetector()
-        browser.find_element(By.ID, "imb-serials-load").send_keys(str(serial_file))
+        send_file(browser, "imb-serials-load", serial_file)
         WebDriverWait(browser, 10).until(lambda b: start_value(b) == "987654400")
         if "the serial numbers of 1 mailer ID are taken" not in page.status(browser):
             page.fail(f"loading the serial file says {page.status(browser)!r}")
@@ -641,16 +659,10 @@ def check_print_sheets(browser, options, page):
             page.fail(f"the print came after {loaded} of the fonts {asked} had loaded")
         # A name in braces matches its column in any case; one that no column has is said
         # beside the address lines, and nothing prints.
-        browser.execute_script(
-            "document.getElementById('address-lines').value = '{ZIP}\\n{Postcode}';"
-            "window.printed = 0; document.getElementById('print-batch').click();")
-        WebDriverWait(browser, 10).until(
-            lambda b: b.find_element(By.ID, "address-lines-reason").text)
-        reason = browser.find_element(By.ID, "address-lines-reason").text
+        reason, printed = refused_print(browser, "{ZIP}\n{Postcode}")
         if reason != "{Postcode} names no column of the file: use the names of its columns " \
-                "(in any case)." or browser.execute_script("return window.printed;") != 0:
-            page.fail(f"a template naming no column: {reason!r}, printed "
-                      f"{browser.execute_script('return window.printed;')}")
+                "(in any case)." or printed != 0:
+            page.fail(f"a template naming no column: {reason!r}, printed {printed}")
         note = print_batch(browser, "avery-5161", "{ZIP}")
         if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused." or \
                 browser.find_element(By.ID, "address-lines-reason").text:
@@ -678,14 +690,8 @@ def check_print_sheets(browser, options, page):
         _, _, long_texts = printed_pages(browser, long_pages)
         if "x" * fitting not in long_texts[0]:
             page.fail("the line set smaller does not print whole")
-        browser.execute_script(
-            "document.getElementById('address-lines').value = '{Name}\\n{ZIP}\\n{ZIP}\\n{ZIP}\\n{ZIP}';"
-            "window.printed = 0; document.getElementById('print-batch').click();")
-        WebDriverWait(browser, 10).until(
-            lambda b: b.find_element(By.ID, "address-lines-reason").text)
-        reason = browser.find_element(By.ID, "address-lines-reason").text
-        if not reason.startswith("5 lines of address, where Avery 5161 labels") or \
-                browser.execute_script("return window.printed;") != 0:
+        reason, printed = refused_print(browser, "{Name}\n{ZIP}\n{ZIP}\n{ZIP}\n{ZIP}")
+        if not reason.startswith("5 lines of address, where Avery 5161 labels") or printed != 0:
             page.fail(f"five lines on a label: {reason!r}")
         browser.find_element(By.ID, "batch-file-clear").click()
 
