@@ -8,16 +8,18 @@
 #include "postnet/postnet.hpp"
 #if !TORVELIN_SMALL
 #include "imb/imb.hpp"
+#include "reader/reader.hpp"
 #include "text.hpp"
 #include "wording.hpp"
 #endif
 
 namespace torvelin {
 
-// The bar codes, in the order of their table (symbologies.hpp).
+// The bar codes and the reader, in the order of their table (symbologies.hpp).
 enum class Symbology {
     postnet,  // a ZIP code: the POSTNET check digit
     imb,      // --imb: the Intelligent Mail barcode
+    read,     // --read: a bar code's text read back
 };
 
 #if !TORVELIN_SMALL
@@ -44,6 +46,9 @@ struct Record {
     postnet::Found postnet;
 #if !TORVELIN_SMALL
     imb::Found imb;
+    // For --read: what the text was read as. The bar code's own part above holds its data, as
+    // the same data typed would fill it.
+    reader::Found read;
 #endif
 };
 

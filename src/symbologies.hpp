@@ -1,5 +1,6 @@
-// The table of the bar codes: for each, the word that names it on the command line, the reader
-// of its text and its result screen. A new bar code is a folder of its own and a row here.
+// The table of the bar codes, and of the reader that reads them back: for each, the word that
+// names it on the command line, the reader of its text and its result screen. A new bar code is
+// a folder of its own and a row here.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include "command.hpp"
 #include "imb/imb.hpp"
 #include "postnet/postnet.hpp"
+#include "reader/reader.hpp"
 #include "record.hpp"
 
 namespace torvelin {
@@ -28,9 +30,10 @@ struct SymbologyRow {
 };
 
 // In the order of `Symbology`.
-inline constexpr std::array<SymbologyRow, 2> SYMBOLOGIES{{
+inline constexpr std::array<SymbologyRow, 3> SYMBOLOGIES{{
     {Symbology::postnet, "", postnet::read_zip_code, postnet::show_zip_code, false},
     {Symbology::imb, "--imb", imb::read_data, imb::show_data, true},
+    {Symbology::read, "--read", reader::read_text, reader::show_reading, true},
 }};
 
 [[nodiscard]] constexpr const SymbologyRow& symbology_of(Symbology symbology)

@@ -61,6 +61,16 @@ public:
         return static_cast<std::uint8_t>(words_[from_least / 4] >> (8 * (from_least % 4)));
     }
 
+    // Whether the value is below 2^64, and then its value.
+    [[nodiscard]] constexpr bool fits_in_64_bits() const
+    {
+        return words_[2] == 0 && words_[3] == 0;
+    }
+    [[nodiscard]] constexpr std::uint64_t low_64_bits() const
+    {
+        return (std::uint64_t{words_[1]} << 32) | words_[0];
+    }
+
     [[nodiscard]] constexpr bool operator==(const Value102&) const = default;
 
 private:

@@ -9,8 +9,17 @@
 namespace torvelin::imb {
 namespace {
 
-// Fills the record from accepted input.
-void accept(Record& record, const Input& input)
+void refuse(Record& record, std::string_view refusal, std::size_t position, const Reason& reason)
+{
+    record.accepted = false;
+    record.refusal = refusal;
+    record.position = position;
+    record.reason = reason;
+}
+
+}  // namespace
+
+void accept_input(Record& record, const Input& input)
 {
     Found& found = record.imb;
     found.input = input;
@@ -38,16 +47,6 @@ void accept(Record& record, const Input& input)
     }
 }
 
-void refuse(Record& record, std::string_view refusal, std::size_t position, const Reason& reason)
-{
-    record.accepted = false;
-    record.refusal = refusal;
-    record.position = position;
-    record.reason = reason;
-}
-
-}  // namespace
-
 void read_data(TailReader& reader, Record& record)
 {
     DataReader data;
@@ -63,7 +62,7 @@ void read_data(TailReader& reader, Record& record)
                imb_reason(found.acceptance));
         return;
     }
-    accept(record, data.input());
+    accept_input(record, data.input());
 }
 
 void examine_fields(const std::array<FieldText, FIELDS>& texts, Record& record)
@@ -96,7 +95,7 @@ void examine_fields(const std::array<FieldText, FIELDS>& texts, Record& record)
         return;
     }
     found.acceptance = {Refusal::none, 0, digits.size()};
-    accept(record, Input(digits));
+    accept_input(record, Input(digits));
 }
 
 void show_data(const Record& record)

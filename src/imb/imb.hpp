@@ -44,6 +44,9 @@ void read_data(TailReader& reader, Record& record);
 // is, as the data of the tracking code's four fields and the routing code.
 void examine_fields(const std::array<FieldText, FIELDS>& texts, Record& record);
 
+// Fills the record from accepted digits, as accepted data fills it.
+void accept_input(Record& record, const Input& input);
+
 // Writes the result screen of an accepted record.
 void show_data(const Record& record);
 

@@ -18,6 +18,12 @@ void read_zip_code(TailReader& reader, Record& record)
     while (reader.next(next)) {
         found.argument.push_back(next);
     }
+    examine_zip_code(record);
+}
+
+void examine_zip_code(Record& record)
+{
+    Found& found = record.postnet;
     found.acceptance = argument_is_acceptable(found.argument);
     record.accepted = static_cast<bool>(found.acceptance);
     if (!record.accepted) {

@@ -23,6 +23,9 @@ struct Found {
 // argument already holds, then applies the acceptance test and fills the record.
 void read_zip_code(TailReader& reader, Record& record);
 
+// Applies the acceptance test to the record's argument text and fills the record.
+void examine_zip_code(Record& record);
+
 // Writes the result screen of an accepted record.
 void show_zip_code(const Record& record);
 
