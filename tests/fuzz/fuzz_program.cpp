@@ -5,7 +5,10 @@
 // At 80 columns the screen is checked in full. A text that starts with the word --imb is the
 // Intelligent Mail barcode's: data that keeps its rules gets the title box and its result (the
 // digits shown as typed, 65 letters of A, D, F and T, the preview drawn from them), anything else
-// one line on standard error, nothing on standard output and status 2. Any other text gets the
+// one line on standard error, nothing on standard output and status 2. A text that starts with
+// --read is read back: what it reads encodes to letters at most two away from those given,
+// either way up, or to the font string given, and a right font string is never refused; a
+// refusal is one line on standard error and status 2, as for --imb. Any other text gets the
 // title box, then the usage screen exactly when the text is no ZIP code in one of the three
 // forms, else the result with its font string, check digit and bars, and nothing on standard
 // error. At the input's width w (1 to 256) the fit rule is checked against that screen:
@@ -25,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "imb/decoder.hpp"
+#include "imb/encoder.hpp"
 #include "support/bits.hpp"
 #include "support/capture.hpp"
 #include "support/expected_screens.hpp"
@@ -264,6 +269,98 @@ void check_imb_result(std::string_view screen, const std::string& digits, const 
     }
 }
 
+// The letters' distance: how many of them differ.
+std::size_t distance(std::string_view one, std::string_view other)
+{
+    std::size_t differ = 0;
+    for (std::size_t index = 0; index < one.size(); ++index) {
+        differ += one[index] != other[index] ? 1 : 0;
+    }
+    return differ;
+}
+
+// A font string's digits, check digit included, or "" for a text that is none or whose check
+// digit is wrong.
+std::string right_font_string(const std::string& text)
+{
+    if (text.size() < 2 || text.front() != 'S' || text.back() != 'S') {
+        return "";
+    }
+    const std::string digits = text.substr(1, text.size() - 2);
+    int sum = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return "";
+        }
+        sum += c - '0';
+    }
+    const std::size_t n = digits.size();
+    return (n == 6 || n == 10 || n == 12) && sum % 10 == 0 ? digits : "";
+}
+
+// --read's text without the blanks, tabs and line ends that it skips.
+std::string without_blanks(const std::string& data)
+{
+    std::string kept;
+    for (const char c : data) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+void check_reading(const Capture& run, const std::string& data)
+{
+    const std::string& out = run.output;
+    const std::string text = without_blanks(data);
+    const std::string font_digits = right_font_string(text);
+    if (run.exit_status == 2) {
+        if (!out.empty() || !run.errors.starts_with("torvelin: --read: ") ||
+            std::count(run.errors.begin(), run.errors.end(), '\n') != 1 ||
+            !run.errors.ends_with("\n")) {
+            fail("a refused text to read: one line on standard error, nothing else", out);
+        }
+        if (!font_digits.empty()) {
+            fail("a font string with its right check digit is read", out + run.errors);
+        }
+        return;
+    }
+    if (run.exit_status != 0 || !run.errors.empty() ||
+        !std::string_view(out).starts_with(TITLE_BOX)) {
+        fail("a text read: the title box and what it reads, status 0", out);
+    }
+    const std::vector<std::string> lines =
+        lines_of(std::string_view(out).substr(TITLE_BOX.size()), out);
+    if (lines.size() < 3 || !lines.back().empty() || !lines[1].starts_with("   ")) {
+        fail("a reading: what was read, its readable form, any notes and a blank line", out);
+    }
+    std::string digits = lines[1].substr(3);
+    std::erase(digits, ' ');
+    std::erase(digits, '-');
+    if (lines[0] == "   The POSTNET bar code reads") {
+        if (lines.size() != 3 || font_digits.empty() ||
+            digits != font_digits.substr(0, font_digits.size() - 1)) {
+            fail("a font string reads as its digits without the check digit", out);
+        }
+        return;
+    }
+    if (lines[0] != "   The Intelligent Mail barcode reads" || text.size() != 65 ||
+        (digits.size() != 20 && digits.size() != 25 && digits.size() != 29 &&
+         digits.size() != 31)) {
+        fail("65 letters read as the tracking code and a routing code", out);
+    }
+    const torvelin::imb::Letters given{text};
+    const std::string encoded(torvelin::imb::encode(std::string_view(digits).substr(0, 20),
+                                                    std::string_view(digits).substr(20))
+                                  .view());
+    const std::size_t upright = distance(encoded, given.view());
+    const std::size_t turned = distance(encoded, torvelin::imb::upside_down(given).view());
+    if (std::min(upright, turned) > 2) {
+        fail("what the letters read encodes to letters at most two away, either way up", out);
+    }
+}
+
 std::string without_line_ends(std::string_view text)
 {
     std::string joined;
@@ -342,6 +439,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_fit(torvelin::test::run_program(tail, width), width, output);
 
     const std::string argument = argument_text(tail);
+    if (argument == "--READ" || argument.starts_with("--READ ")) {
+        // The text does not end at a carriage return, nor are its letters upper-cased for it:
+        // the letters are, and any other byte stays as it is.
+        check_reading(wide, argument == "--READ" ? "" : argument_text(tail, false).substr(7));
+        return 0;
+    }
     std::string imb;
     if (imb_data(argument, imb)) {
         // The data does not end at a carriage return: only a ZIP code's text and the option
