@@ -23,6 +23,7 @@ import base64
 import hashlib
 import html
 import io
+import json
 import os
 import subprocess
 import tempfile
@@ -76,25 +77,36 @@ def family_links(paths):
 
 def bundle(esbuild, sources, packages, entry):
     """The script that esbuild bundles from an entry module of `sources`, with `packages`
-    ({ name: folder }) imported by name. The folders are linked from one made for the build, under
-    the same names wherever the tree and the packages are, and esbuild runs there: the paths it
-    writes in its comments, and so the bytes, do not depend on where they are."""
+    ({ name: folder }) imported by name, and the names of the packages that it holds. The folders
+    are linked from one made for the build, under the same names wherever the tree and the
+    packages are, and esbuild runs there: the bytes do not depend on where they are. The script
+    goes without its comments and needless blanks, and in shorter forms of the same statements;
+    its names stay as they are written, so that an error in the console names what the sources
+    name."""
     with tempfile.TemporaryDirectory() as work:
         os.symlink(os.path.abspath(sources), os.path.join(work, "web"))
         os.mkdir(os.path.join(work, "node_modules"))
         for name, folder in packages.items():
             os.symlink(os.path.abspath(folder), os.path.join(work, "node_modules", name))
-        return subprocess.run(
+        subprocess.run(
             [esbuild, f"web/{entry}", "--bundle", "--format=iife", "--charset=utf8",
-             "--preserve-symlinks", "--log-level=warning"],
-            cwd=work, check=True, stdout=subprocess.PIPE, encoding="utf-8").stdout
+             "--minify-whitespace", "--minify-syntax", "--outfile=bundle.js",
+             "--metafile=meta.json", "--preserve-symlinks", "--log-level=warning"],
+            cwd=work, check=True)
+        with open(os.path.join(work, "bundle.js"), encoding="utf-8") as file:
+            script = file.read()
+        with open(os.path.join(work, "meta.json"), encoding="utf-8") as file:
+            inputs = json.load(file)["inputs"]
+        held = {name for name in packages
+                if any(path.startswith(f"node_modules/{name}/") for path in inputs)}
+        return script, held
 
 
-def with_notices(script, notices):
+def with_notices(bundled, notices):
     """The script with the licence of each package that it holds in a comment before it."""
-    held = [f"/* {name}, as Debian ships it:\n{notice}*/\n" for name, notice in notices.items()
-            if f"// node_modules/{name}/" in script]
-    return "".join(held) + script
+    script, held = bundled
+    return "".join(f"/* {name}, as Debian ships it:\n{notice}*/\n"
+                   for name, notice in notices.items() if name in held) + script
 
 
 def main():
