@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <string_view>
 
+#if !TORVELIN_SMALL
+#include "scan/finder.hpp"
+#include "scan/image.hpp"
+#include "wording.hpp"
+#endif
+
 namespace torvelin::platform {
 
 // One character of the raw command tail: the text that follows the program name on the
@@ -63,6 +69,26 @@ void write_bytes(std::string_view bytes);
 // cannot be written is dropped: it adds to the exit status and the screen, it replaces
 // neither.
 void write_error(std::string_view message);
+
+// An image file for the scanner: its bytes (for the resolution its headers state), its pixels
+// in gray, and the memory the search works in. It stays until the program ends.
+struct ImageFile {
+    std::string_view bytes;
+    scan::GrayImage image;
+    scan::Work work;
+};
+
+enum class ImageFileOutcome {
+    loaded,
+    cannot_open,      // the system's reason in `why`
+    cannot_read,      // the same
+    not_png_or_jpeg,  // the file's first bytes are neither's
+    cannot_decode,    // the decoder's reason in `why`
+    no_memory,
+};
+
+// Reads the file named `path` (UTF-8) and decodes it as a PNG or JPEG image.
+ImageFileOutcome load_image_file(std::string_view path, ImageFile& file, Reason& why);
 #endif
 
 }  // namespace torvelin::platform

@@ -62,10 +62,11 @@ int show(const Record& record)
     }
 #if !TORVELIN_SMALL
     symbology.show(record);
+    return record.status;
 #else
     postnet::show_zip_code(record);
-#endif
     return 0;
+#endif
 }
 
 int run()

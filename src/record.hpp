@@ -9,6 +9,7 @@
 #if !TORVELIN_SMALL
 #include "imb/imb.hpp"
 #include "reader/reader.hpp"
+#include "scan/scan.hpp"
 #include "text.hpp"
 #include "wording.hpp"
 #endif
@@ -20,6 +21,7 @@ enum class Symbology {
     postnet,  // a ZIP code: the POSTNET check digit
     imb,      // --imb: the Intelligent Mail barcode
     read,     // --read: a bar code's text read back
+    scan,     // --scan: the bar codes of an image read back and measured
 };
 
 #if !TORVELIN_SMALL
@@ -31,6 +33,7 @@ struct Record {
     Symbology symbology = Symbology::postnet;
     bool accepted = false;
 #if !TORVELIN_SMALL
+    int status = 0;                     // the exit status of an accepted text's screen
     std::string_view refusal = "none";  // the rule broken, by its name in the code
     std::size_t position = 0;           // where, from 1; 0 for a rule about the text as a whole
     Reason reason;                      // why, in words; empty for an accepted text
@@ -49,6 +52,7 @@ struct Record {
     // For --read: what the text was read as. The bar code's own part above holds its data, as
     // the same data typed would fill it.
     reader::Found read;
+    scan::Found scan;  // for --scan: the image and the codes found in it
 #endif
 };
 

@@ -11,6 +11,7 @@
 #include "postnet/postnet.hpp"
 #include "reader/reader.hpp"
 #include "record.hpp"
+#include "scan/scan.hpp"
 
 namespace torvelin {
 
@@ -30,10 +31,11 @@ struct SymbologyRow {
 };
 
 // In the order of `Symbology`.
-inline constexpr std::array<SymbologyRow, 3> SYMBOLOGIES{{
+inline constexpr std::array<SymbologyRow, 4> SYMBOLOGIES{{
     {Symbology::postnet, "", postnet::read_zip_code, postnet::show_zip_code, false},
     {Symbology::imb, "--imb", imb::read_data, imb::show_data, true},
     {Symbology::read, "--read", reader::read_text, reader::show_reading, true},
+    {Symbology::scan, "--scan", scan::read_scan, scan::show_scan, true},
 }};
 
 [[nodiscard]] constexpr const SymbologyRow& symbology_of(Symbology symbology)

@@ -11,6 +11,7 @@
 
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
+#include "platform/open_file.hpp"
 #include "platform/write_error.hpp"
 #include "program.hpp"
 
@@ -165,6 +166,19 @@ void write_error(std::string_view message)
         }
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+// A file name is bytes on Linux: the tail's bytes, as they came.
+std::FILE* open_for_reading(std::string_view path)
+{
+    Text<4097> name;
+    if (path.size() >= name.capacity || path.find('\0') != std::string_view::npos) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
+    name.append(path);
+    name.push_back('\0');
+    return std::fopen(name.view().data(), "rb");
 }
 
 }  // namespace torvelin::platform

@@ -186,6 +186,13 @@ bool tells_refusals()
 
 void write_error(std::string_view) {}
 
+// The page has no files to open by name: it hands its images over as pixels (`scan_image`).
+ImageFileOutcome load_image_file(std::string_view, ImageFile&, Reason& why)
+{
+    why.append("the page reads images from its own field, not by name");
+    return ImageFileOutcome::cannot_open;
+}
+
 }  // namespace torvelin::platform
 
 // Where the page puts the texts of the next run (see `Given`).

@@ -4,11 +4,14 @@
 #include <windows.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
+#include "platform/open_file.hpp"
 #include "platform/write_error.hpp"
 #include "program.hpp"
 
@@ -185,6 +188,22 @@ void write_error(std::string_view message)
         return;
     }
     WriteFile(errors, line.data(), static_cast<DWORD>(size + 2), &written, nullptr);
+}
+
+// A file name is UTF-16 on Windows: the tail's characters, as the program keeps them in UTF-8,
+// turned back.
+std::FILE* open_for_reading(std::string_view path)
+{
+    std::array<wchar_t, 32768> name{};
+    const int units = path.empty() ? 0
+                                   : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                                         static_cast<int>(path.size()), name.data(),
+                                                         static_cast<int>(name.size() - 1));
+    if (units <= 0) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return _wfopen(name.data(), L"rb");
 }
 
 }  // namespace torvelin::platform

@@ -1,7 +1,11 @@
 // A platform for in-process runs: the tail comes from a string, and output goes to a string.
+#include <cstdio>
+#include <string>
+
 #include "capture.hpp"
 #include "console/console.hpp"
 #include "platform.hpp"
+#include "platform/open_file.hpp"
 #include "program.hpp"
 
 namespace {
@@ -46,6 +50,11 @@ void write_error(std::string_view message)
 {
     capture.errors.append(message);
     capture.errors.push_back('\n');
+}
+
+std::FILE* open_for_reading(std::string_view path)
+{
+    return std::fopen(std::string(path).c_str(), "rb");
 }
 
 }  // namespace torvelin::platform

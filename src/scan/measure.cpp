@@ -1,0 +1,305 @@
+// Reading and measuring a row of bars: the bars set upright along the row's own line, sorted
+// by where they reach, decoded, and the clear space around them looked for in the image.
+#include <algorithm>
+
+#include "imb/decoder.hpp"
+#include "postnet/decoder.hpp"
+#include "scan/code.hpp"
+
+namespace torvelin::scan {
+namespace {
+
+// The POSTNET codes' bars: a frame bar at either end and five a digit, for 6, 10 or 12 digits.
+constexpr bool is_postnet_count(std::size_t bars)
+{
+    return bars == 32 || bars == 52 || bars == 62;
+}
+
+// Where each bar's ends stand across the row, in pixels from the line through the bars'
+// middles: negative above it.
+struct Ends {
+    double top = 0;
+    double bottom = 0;
+};
+
+void ends_of(const Bar* bars, std::size_t count, Ends* ends)
+{
+    double mean_x = 0;
+    double mean_y = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        mean_x += bars[index].x / static_cast<double>(count);
+        mean_y += bars[index].y / static_cast<double>(count);
+    }
+    double xx = 0;
+    double xy = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        xx += (bars[index].x - mean_x) * (bars[index].x - mean_x);
+        xy += (bars[index].x - mean_x) * (bars[index].y - mean_y);
+    }
+    const double slope = xx > 0 ? xy / xx : 0;
+    const double across = 1 / __builtin_sqrt(1 + slope * slope);
+    for (std::size_t index = 0; index < count; ++index) {
+        const Bar& bar = bars[index];
+        const double middle = (bar.y - (mean_y + slope * (bar.x - mean_x))) * across;
+        ends[index] = {middle - bar.length / 2, middle + bar.length / 2};
+    }
+}
+
+struct Spread {
+    double smallest = 0;
+    double largest = 0;
+
+    [[nodiscard]] double middle() const { return (smallest + largest) / 2; }
+    [[nodiscard]] double size() const { return largest - smallest; }
+};
+
+template <typename Value>
+Spread spread_of(std::size_t count, Value value)
+{
+    Spread spread{value(0), value(0)};
+    for (std::size_t index = 1; index < count; ++index) {
+        spread.smallest = std::min(spread.smallest, value(index));
+        spread.largest = std::max(spread.largest, value(index));
+    }
+    return spread;
+}
+
+// How dark the image is at (x, y), between pixels as well: 0 for the paper's gray, 1 for the
+// ink's, and beyond where noise is lighter or darker, so that noise adds up to nothing.
+double darkness(const GrayImage& image, const Search& search, double x, double y)
+{
+    if (x < 0 || y < 0 || x > static_cast<double>(image.width) - 1 ||
+        y > static_cast<double>(image.height) - 1) {
+        return 0;
+    }
+    const auto left = static_cast<std::size_t>(x);
+    const auto top = static_cast<std::size_t>(y);
+    const std::size_t right = left + 1 < image.width ? left + 1 : left;
+    const std::size_t bottom = top + 1 < image.height ? top + 1 : top;
+    const double across = x - static_cast<double>(left);
+    const double down = y - static_cast<double>(top);
+    const double gray =
+        (image.at(left, top) * (1 - across) + image.at(right, top) * across) * (1 - down) +
+        (image.at(left, bottom) * (1 - across) + image.at(right, bottom) * across) * down;
+    return (search.paper - gray) / (search.paper - search.ink);
+}
+
+// A bar's width and length from the ink itself, to a fraction of a pixel: its darkness summed
+// across the bar at three places along its middle half, and along it at three places across
+// its middle half. Edges that are half ink count half, which a threshold cannot tell.
+void measure_bar(const GrayImage& image, const Search& search, const Bar& bar, double& width,
+                 double& length)
+{
+    const double across_x = -bar.axis_y;
+    const double across_y = bar.axis_x;
+    constexpr double MARGIN = 3;  // pixels past each edge, where a blurred edge still is
+    width = 0;
+    length = 0;
+    for (const double part : {-0.25, 0.0, 0.25}) {
+        const double along_x = bar.x + part * bar.length * bar.axis_x;
+        const double along_y = bar.y + part * bar.length * bar.axis_y;
+        for (double step = -bar.width / 2 - MARGIN; step <= bar.width / 2 + MARGIN; step += 0.25) {
+            width += 0.25 *
+                     darkness(image, search, along_x + step * across_x, along_y + step * across_y) /
+                     3;
+        }
+        const double beside_x = bar.x + part * bar.width * across_x;
+        const double beside_y = bar.y + part * bar.width * across_y;
+        for (double step = -bar.length / 2 - MARGIN; step <= bar.length / 2 + MARGIN;
+             step += 0.25) {
+            length += 0.25 *
+                      darkness(image, search, beside_x + step * bar.axis_x,
+                               beside_y + step * bar.axis_y) /
+                      3;
+        }
+    }
+}
+
+// How far the paper is clear from (x, y) on, a pixel at a time by (step_x, step_y).
+ClearSpace clear_from(const GrayImage& image, const Search& search, std::int64_t x, std::int64_t y,
+                      std::int64_t step_x, std::int64_t step_y, double limit)
+{
+    ClearSpace clear;
+    for (double distance = 0;; ++distance) {
+        if (distance >= limit) {
+            return {limit, true, false};
+        }
+        if (x < 0 || y < 0 || x >= static_cast<std::int64_t>(image.width) ||
+            y >= static_cast<std::int64_t>(image.height)) {
+            return {distance, false, true};
+        }
+        if (search.is_ink(image.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y)))) {
+            return {distance, false, false};
+        }
+        x += step_x;
+        y += step_y;
+    }
+    return clear;
+}
+
+// The nearer of two.
+ClearSpace nearer(const ClearSpace& one, const ClearSpace& other)
+{
+    return other.distance < one.distance ? other : one;
+}
+
+void measure_clear_space(const GrayImage& image, const Search& search, const Bar* bars,
+                         std::size_t count, double limit, ScannedCode& code)
+{
+    ClearSpace above{limit, true, false};
+    ClearSpace below = above;
+    for (std::size_t index = 0; index < count; ++index) {
+        const Bar& bar = bars[index];
+        for (std::uint32_t x = bar.left; x < bar.right; ++x) {
+            above = nearer(above,
+                           clear_from(image, search, x, std::int64_t{bar.top} - 1, 0, -1, limit));
+            below = nearer(below, clear_from(image, search, x, bar.bottom, 0, 1, limit));
+        }
+    }
+    ClearSpace left{limit, true, false};
+    ClearSpace right = left;
+    const Bar& first = bars[0];
+    const Bar& last = bars[count - 1];
+    for (std::uint32_t y = first.top; y < first.bottom; ++y) {
+        left =
+            nearer(left, clear_from(image, search, std::int64_t{first.left} - 1, y, -1, 0, limit));
+    }
+    for (std::uint32_t y = last.top; y < last.bottom; ++y) {
+        right = nearer(right, clear_from(image, search, last.right, y, 1, 0, limit));
+    }
+    code.clear = {above, below, left, right};
+}
+
+void read_imb(const Bar* bars, const Ends* ends, const double* lengths_measured, std::size_t count,
+              ScannedCode& code)
+{
+    code.kind = ScannedCode::Kind::imb;
+    const Spread tops = spread_of(count, [ends](std::size_t index) { return ends[index].top; });
+    const Spread bottoms =
+        spread_of(count, [ends](std::size_t index) { return ends[index].bottom; });
+    const Spread lengths =
+        spread_of(count, [bars](std::size_t index) { return bars[index].length; });
+    // An extender is about a third of a full bar: ends that reach less than a fifth of one
+    // apart are all at one height.
+    if (tops.size() < lengths.largest / 5 || bottoms.size() < lengths.largest / 5) {
+        code.why.append("its bars do not reach the heights of an Intelligent Mail barcode's");
+        return;
+    }
+    imb::Letters letters;
+    for (std::size_t index = 0; index < count; ++index) {
+        const bool ascender = ends[index].top < tops.middle();
+        const bool descender = ends[index].bottom > bottoms.middle();
+        letters.push_back(ascender ? (descender ? 'F' : 'A') : (descender ? 'D' : 'T'));
+        Range& height = ascender && descender   ? code.tallest
+                        : ascender || descender ? code.middle
+                                                : code.lowest;
+        height.add(lengths_measured[index]);
+    }
+    const imb::Reading reading = imb::read_letters(letters);
+    if (reading.outcome != imb::Reading::Outcome::read) {
+        code.why.append(
+            "its bars do not read as an Intelligent Mail barcode: damaged beyond what ");
+        code.why.append("two corrections can mend");
+        return;
+    }
+    code.read = true;
+    code.readable.append(imb::human_readable(reading.input).view());
+    code.upside_down = reading.upside_down;
+    code.mended = reading.corrections;
+}
+
+void read_postnet(const Bar* bars, const Ends* ends, const double* lengths_measured,
+                  std::size_t count, ScannedCode& code)
+{
+    code.kind = ScannedCode::Kind::postnet;
+    const Spread lengths =
+        spread_of(count, [bars](std::size_t index) { return bars[index].length; });
+    if (lengths.size() < 0.3 * lengths.largest) {
+        code.why.append("its bars are all of one height");
+        return;
+    }
+    // The bars stand on one line: their bottoms, or their tops where the code is upside down.
+    const Spread tops = spread_of(count, [ends](std::size_t index) { return ends[index].top; });
+    const Spread bottoms =
+        spread_of(count, [ends](std::size_t index) { return ends[index].bottom; });
+    code.upside_down = tops.size() < bottoms.size();
+    Text<62> tall;
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::size_t index = code.upside_down ? count - 1 - at : at;
+        const bool is_tall = bars[index].length > lengths.middle();
+        tall.push_back(is_tall ? '1' : '0');
+        (is_tall ? code.tallest : code.lowest).add(lengths_measured[index]);
+    }
+    const std::string_view pattern = tall.view();
+    if (pattern.front() != '1' || pattern.back() != '1') {
+        code.why.append("a POSTNET code starts and ends with a tall bar");
+        return;
+    }
+    postnet::CodeDigits digits;
+    for (std::size_t first = 1; first + 5 < count; first += 5) {
+        const int digit = postnet::digit_of_bars(pattern.substr(first, 5));
+        if (digit < 0) {
+            code.why.append("bars ");
+            append_decimal(code.why, first + 1);
+            code.why.append(" to ");
+            append_decimal(code.why, first + 5);
+            code.why.append(" are no POSTNET digit");
+            return;
+        }
+        digits.push_back(static_cast<char>('0' + digit));
+    }
+    const postnet::ZipReading reading = postnet::read_code_digits(digits.view());
+    if (reading.fault != postnet::ZipReading::Fault::none) {
+        code.why.append("the check digit is ");
+        append_decimal(code.why, static_cast<std::size_t>(reading.check_digit));
+        code.why.append("; for ");
+        code.why.append(reading.zip.kept());
+        code.why.append(" it should be ");
+        append_decimal(code.why, static_cast<std::size_t>(reading.right_check_digit));
+        return;
+    }
+    code.read = true;
+    code.readable.append(reading.zip.kept());
+}
+
+}  // namespace
+
+void read_row(const GrayImage& image, const Search& search, const BarRow& row, double limit,
+              ScannedCode& code)
+{
+    const Bar* bars = search.bars + row.first;
+    const std::size_t count = row.count;
+    code.bars = count;
+    // At most 65 bars are measured one by one: a longer row is no code that is read.
+    std::array<double, imb::BARS> lengths{};
+    for (std::size_t index = 0; index < count; ++index) {
+        double width = 0;
+        double length = 0;
+        measure_bar(image, search, bars[index], width, length);
+        code.width.add(width);
+        if (index < lengths.size()) {
+            lengths[index] = length;
+        }
+    }
+    const double dx = bars[count - 1].x - bars[0].x;
+    const double dy = bars[count - 1].y - bars[0].y;
+    code.pitch = __builtin_sqrt(dx * dx + dy * dy) / static_cast<double>(count - 1);
+    measure_clear_space(image, search, bars, count, limit, code);
+
+    std::array<Ends, imb::BARS> ends{};
+    if (count == imb::BARS) {
+        ends_of(bars, count, ends.data());
+        read_imb(bars, ends.data(), lengths.data(), count, code);
+    } else if (is_postnet_count(count)) {
+        ends_of(bars, count, ends.data());
+        read_postnet(bars, ends.data(), lengths.data(), count, code);
+    } else {
+        append_count(code.why, count, "bar", "bars");
+        code.why.append(": an Intelligent Mail barcode has 65, a POSTNET code 32, 52 or 62");
+    }
+    const Bar& first = code.upside_down ? bars[count - 1] : bars[0];
+    code.x = first.left;
+    code.y = first.top;
+}
+
+}  // namespace torvelin::scan
