@@ -219,7 +219,8 @@ std::uint32_t label_marks(const GrayImage& image, const std::array<bool, 256>& i
 }
 
 // The bar that a mark is, where its shape is a bar's: upright within 12 degrees, at least
-// 1.6 times as long as it is wide, and as wide all along as its spread across says.
+// 1.25 times as long as it is wide (a tracker 0.039 in long is 1.56 times a bar 0.025 in
+// wide), and as wide all along as its spread across says.
 bool bar_of(const Mark& mark, Bar& bar)
 {
     constexpr std::uint32_t LEAST_AREA = 6;
@@ -252,7 +253,7 @@ bool bar_of(const Mark& mark, Bar& bar)
     const double length = __builtin_sqrt(12 * along + 1);
     const double width = area / length;
     const double spread_width = __builtin_sqrt(12 * (across > 0 ? across : 0) + 1);
-    if (width < 1.5 || length < 1.6 * width || spread_width < 0.75 * width ||
+    if (width < 1.5 || length < 1.25 * width || spread_width < 0.75 * width ||
         spread_width > 1.35 * width) {
         return false;
     }

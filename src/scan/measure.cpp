@@ -64,55 +64,96 @@ Spread spread_of(std::size_t count, Value value)
     return spread;
 }
 
-// How dark the image is at (x, y), between pixels as well: 0 for the paper's gray, 1 for the
-// ink's, and beyond where noise is lighter or darker, so that noise adds up to nothing.
-double darkness(const GrayImage& image, const Search& search, double x, double y)
+// The gray of the image at (x, y), between pixels as well; the nearest edge's outside it.
+double gray_at(const GrayImage& image, double x, double y)
 {
-    if (x < 0 || y < 0 || x > static_cast<double>(image.width) - 1 ||
-        y > static_cast<double>(image.height) - 1) {
-        return 0;
-    }
+    const double most_x = static_cast<double>(image.width) - 1;
+    const double most_y = static_cast<double>(image.height) - 1;
+    x = x < 0 ? 0 : x > most_x ? most_x : x;
+    y = y < 0 ? 0 : y > most_y ? most_y : y;
     const auto left = static_cast<std::size_t>(x);
     const auto top = static_cast<std::size_t>(y);
     const std::size_t right = left + 1 < image.width ? left + 1 : left;
     const std::size_t bottom = top + 1 < image.height ? top + 1 : top;
     const double across = x - static_cast<double>(left);
     const double down = y - static_cast<double>(top);
-    const double gray =
-        (image.at(left, top) * (1 - across) + image.at(right, top) * across) * (1 - down) +
-        (image.at(left, bottom) * (1 - across) + image.at(right, bottom) * across) * down;
-    return (search.paper - gray) / (search.paper - search.ink);
+    return (image.at(left, top) * (1 - across) + image.at(right, top) * across) * (1 - down) +
+           (image.at(left, bottom) * (1 - across) + image.at(right, bottom) * across) * down;
 }
 
-// A bar's width and length from the ink itself, to a fraction of a pixel: its darkness summed
-// across the bar at three places along its middle half, and along it at three places across
-// its middle half. Edges that are half ink count half, which a threshold cannot tell.
-void measure_bar(const GrayImage& image, const Search& search, const Bar& bar, double& width,
+// The grays of the code's own ink and of the paper between its bars: the mean of each bar's
+// middle, and of the middle between each two bars. Means, so that noise, even where black and
+// white clip it, weighs the same in the bars and around them.
+struct Levels {
+    double ink = 0;
+    double paper = 255;
+};
+
+Levels levels_of(const GrayImage& image, const Bar* bars, std::size_t count)
+{
+    double ink = 0;
+    double paper = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        const Bar& bar = bars[index];
+        for (const double part : {-0.2, 0.0, 0.2}) {
+            ink += gray_at(image, bar.x + part * bar.length * bar.axis_x,
+                           bar.y + part * bar.length * bar.axis_y);
+        }
+        if (index + 1 < count) {
+            const Bar& next = bars[index + 1];
+            const double length = bar.length < next.length ? bar.length : next.length;
+            for (const double part : {-0.1, 0.0, 0.1}) {
+                paper += gray_at(image, (bar.x + next.x) / 2 + part * length * bar.axis_x,
+                                 (bar.y + next.y) / 2 + part * length * bar.axis_y);
+            }
+        }
+    }
+    return {ink / (3.0 * static_cast<double>(count)),
+            paper / (3.0 * static_cast<double>(count - 1))};
+}
+
+// How dark the image is at (x, y): 0 for the paper's gray, 1 for the ink's, and beyond where
+// noise is lighter or darker, so that noise adds up to nothing.
+double darkness(const GrayImage& image, const Levels& levels, double x, double y)
+{
+    return (levels.paper - gray_at(image, x, y)) / (levels.paper - levels.ink);
+}
+
+// A bar's width and length from the ink itself, to a fraction of a pixel: its width the
+// darkness summed across it, a pixel apart along its middle half, its length all its darkness
+// over its width. Edges that are half ink count half, which a threshold cannot tell, and blur,
+// which moves ink but keeps it, changes neither.
+void measure_bar(const GrayImage& image, const Levels& levels, const Bar& bar, double& width,
                  double& length)
 {
     const double across_x = -bar.axis_y;
     const double across_y = bar.axis_x;
-    constexpr double MARGIN = 3;  // pixels past each edge, where a blurred edge still is
+    // How far past each edge the darkness is summed: across, short of the next bar; along, into
+    // the clear space above and below.
+    constexpr double ACROSS = 3;
+    constexpr double ALONG = 6;
+    constexpr double STEP = 0.5;
     width = 0;
-    length = 0;
-    for (const double part : {-0.25, 0.0, 0.25}) {
-        const double along_x = bar.x + part * bar.length * bar.axis_x;
-        const double along_y = bar.y + part * bar.length * bar.axis_y;
-        for (double step = -bar.width / 2 - MARGIN; step <= bar.width / 2 + MARGIN; step += 0.25) {
-            width += 0.25 *
-                     darkness(image, search, along_x + step * across_x, along_y + step * across_y) /
-                     3;
+    double lines = 0;
+    for (double along = -bar.length / 4; along <= bar.length / 4; along += 1) {
+        const double along_x = bar.x + along * bar.axis_x;
+        const double along_y = bar.y + along * bar.axis_y;
+        for (double step = -bar.width / 2 - ACROSS; step <= bar.width / 2 + ACROSS; step += STEP) {
+            width += STEP *
+                     darkness(image, levels, along_x + step * across_x, along_y + step * across_y);
         }
-        const double beside_x = bar.x + part * bar.width * across_x;
-        const double beside_y = bar.y + part * bar.width * across_y;
-        for (double step = -bar.length / 2 - MARGIN; step <= bar.length / 2 + MARGIN;
-             step += 0.25) {
-            length += 0.25 *
-                      darkness(image, search, beside_x + step * bar.axis_x,
-                               beside_y + step * bar.axis_y) /
-                      3;
+        ++lines;
+    }
+    width /= lines;
+    double area = 0;
+    for (double along = -bar.length / 2 - ALONG; along <= bar.length / 2 + ALONG; along += STEP) {
+        for (double step = -bar.width / 2 - ACROSS; step <= bar.width / 2 + ACROSS; step += STEP) {
+            area += STEP * STEP *
+                    darkness(image, levels, bar.x + along * bar.axis_x + step * across_x,
+                             bar.y + along * bar.axis_y + step * across_y);
         }
     }
+    length = width > 0 ? area / width : 0;
 }
 
 // How far the paper is clear from (x, y) on, a pixel at a time by (step_x, step_y).
@@ -272,10 +313,11 @@ void read_row(const GrayImage& image, const Search& search, const BarRow& row, d
     code.bars = count;
     // At most 65 bars are measured one by one: a longer row is no code that is read.
     std::array<double, imb::BARS> lengths{};
+    const Levels levels = levels_of(image, bars, count);
     for (std::size_t index = 0; index < count; ++index) {
         double width = 0;
         double length = 0;
-        measure_bar(image, search, bars[index], width, length);
+        measure_bar(image, levels, bars[index], width, length);
         code.width.add(width);
         if (index < lengths.size()) {
             lengths[index] = length;

@@ -150,11 +150,12 @@ void write_measurements(const ScannedCode& code, const Units& units)
     }
     console::write_text(": out of tolerance:");
     for (std::size_t index = 0; index < verdict.count; ++index) {
-        piece = Piece(index == 0 ? " " : ", ");
+        piece = Piece(" ");
         piece.append(verdict.out[index]);
         if (index + 1 == verdict.count) {
             console::write_line(piece.view());
         } else {
+            piece.push_back(',');
             console::write_text(piece.view());
         }
     }
@@ -173,9 +174,11 @@ void show_scan(const Record& record)
         if (!code.read) {
             line.append("A bar code at ");
             write_position(line, code, units);
-            line.append(" could not be read: ");
+            line.append(" could not be read:");
             console::write_text(line.view());
-            console::write_line(code.why.view());
+            Piece why(" ");
+            why.append(code.why.view());
+            console::write_line(why.view());
             console::write_line("");
             continue;
         }

@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+"""The scanner, run as a user runs it: images that this script draws with chosen dimensions
+(draw_codes.py), saved as PNG or JPEG files, read by `torvelin --scan`, and every line of its
+screen checked against what was drawn: the data, where the code is, each measurement within a
+small margin of the drawn dimension, the verdict and the exit status.
+
+usage: scan_check.py check PROGRAM [CASE ...]
+       scan_check.py bench PROGRAM     a Letter page at 600 dpi with 20 labels, timed (a report)
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops, ImageFilter
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_codes import Dimensions, Sheet  # noqa: E402
+
+# B-3200's example 4 (tracking code 01234567094987654321, routing 01234567891).
+EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
+EXAMPLE_4_READS = "01 234 567094 987654321 01234 5678 91"
+ZIP_DIGITS = "123456789005"  # 12345-6789 00 and its check digit, 5 (45 + 5 = 50)
+
+
+def encoded(program, data):
+    """The 65 letters of `data` from the program's own encoder, which its tests hold to the
+    published examples."""
+    screen = subprocess.run([program, "--imb", data], check=True, capture_output=True).stdout
+    return re.search(rb"^   ([ADFT]{65})\r?$", screen, re.M).group(1).decode()
+
+
+def readable(digits):
+    """The human-readable form of 20 to 31 digits."""
+    long_mid = digits[5] == "9"
+    cuts = [2, 5, 14 if long_mid else 11, 20, 25, 29, 31]
+    fields, start = [], 0
+    for cut in cuts:
+        if cut <= len(digits):
+            fields.append(digits[start:cut])
+            start = cut
+    return " ".join(fields)
+
+
+def run(program, path, *options):
+    done = subprocess.run([program, "--scan", *options, path], capture_output=True)
+    return done.returncode, done.stdout.decode("cp437"), done.stderr.decode("utf-8")
+
+
+CODE_LINE = re.compile(r"^   (IMb|POSTNET) at ([\d.]+), ([\d.]+) (in|px)(, upside down)?: (.+)$")
+UNREADABLE = re.compile(r"^   A bar code at ([\d.]+), ([\d.]+) (in|px) could not be read:(.*)$")
+
+
+def parse(screen):
+    """Each code's finding: kind, x, y, upside_down, data, and its measurements as one text."""
+    lines = screen.replace("\r\n", "\n").split("\n")
+    codes, index = [], 0
+    while index < len(lines):
+        line = lines[index]
+        found = CODE_LINE.match(line)
+        if found:
+            measured = []
+            index += 1
+            while index < len(lines) and lines[index] != "":
+                measured.append(lines[index].strip())
+                index += 1
+            codes.append({"kind": found[1], "x": float(found[2]), "y": float(found[3]),
+                          "units": found[4], "upside_down": bool(found[5]), "data": found[6],
+                          "measured": " ".join(measured)})
+            continue
+        found = UNREADABLE.match(line)
+        if found:
+            why = [found[4].strip()] if found[4].strip() else []
+            index += 1
+            while index < len(lines) and lines[index] != "":
+                why.append(lines[index].strip())
+                index += 1
+            codes.append({"kind": None, "x": float(found[1]), "y": float(found[2]),
+                          "why": " ".join(why)})
+            continue
+        index += 1
+    return codes
+
+
+def ranges(measured):
+    """The measurements as {name: (smallest, largest)}."""
+    values = {}
+    for name in ("bar width", "full bars", "ascender and descender bars", "trackers",
+                 "tall bars", "short bars"):
+        found = re.search(re.escape(name) + r" ([\d.]+)(?: to ([\d.]+))? in", measured)
+        if found:
+            values[name] = (float(found[1]), float(found[2] or found[1]))
+    found = re.search(r"([\d.]+) bars per inch", measured)
+    if found:
+        values["bars per inch"] = (float(found[1]),) * 2
+    return values
+
+
+def verdict(measured):
+    if measured.endswith(": within every tolerance"):
+        return []
+    found = re.search(r": out of tolerance: (.+)$", measured)
+    return found[1].split(", ") if found else None
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def expect_dimensions(code, dimensions, margin, kind):
+    """Every measurement within `margin` inches of what was drawn (a fiftieth of the pitch in
+    bars per inch)."""
+    values = ranges(code["measured"])
+    if kind == "IMb":
+        wanted = {"bar width": dimensions.width, "full bars": dimensions.full,
+                  "ascender and descender bars": dimensions.tracker + dimensions.reach(),
+                  "trackers": dimensions.tracker}
+    else:
+        wanted = {"bar width": dimensions.width, "tall bars": dimensions.full,
+                  "short bars": dimensions.tracker}
+    for name, size in wanted.items():
+        expect(name in values, f"no {name} in {code['measured']!r}")
+        smallest, largest = values[name]
+        expect(size - margin <= smallest and largest <= size + margin,
+               f"{name} {smallest} to {largest}, drawn {size:.4f} (margin {margin})")
+    per_inch = values["bars per inch"][0]
+    expect(abs(per_inch - 1 / dimensions.pitch) <= 0.2,
+           f"{per_inch} bars per inch, drawn {1 / dimensions.pitch:.2f}")
+
+
+# The cases: each draws a sheet and says what the scan must find.
+def sheet_with(dpi, draw, width=5.0, height=3.0):
+    sheet = Sheet(width, height, dpi)
+    draw(sheet)
+    return sheet
+
+
+def imb_sheet(dpi, dimensions=None, x=1.0, y=1.0, letters=EXAMPLE_4):
+    return sheet_with(dpi, lambda sheet: sheet.imb(x, y, letters, dimensions))
+
+
+def postnet_sheet(dpi, digits=ZIP_DIGITS, dimensions=None):
+    return sheet_with(dpi, lambda sheet: sheet.postnet(1.0, 1.0, digits, dimensions))
+
+
+def rotated(sheet, degrees):
+    sheet.image = sheet.image.rotate(degrees, resample=Image.BICUBIC, fillcolor=255)
+    return sheet
+
+
+def blurred(sheet, radius):
+    sheet.image = sheet.image.filter(ImageFilter.GaussianBlur(radius))
+    return sheet
+
+
+def noisy(sheet, sigma):
+    noise = Image.effect_noise(sheet.image.size, sigma)
+    sheet.image = ImageChops.add(sheet.image, noise, 1, -128)
+    return sheet
+
+
+def one_code(kind, data, margin, dimensions=None, upside_down=False, position=None, bad=()):
+    """The check of a screen with one code: read as `data`, in `margin`, with the verdict `bad`
+    (the names out of tolerance)."""
+    def check(status, screen, program):
+        codes = parse(screen)
+        expect(len(codes) == 1, f"{len(codes)} codes found")
+        code = codes[0]
+        expect(code["kind"] == kind, f"read as {code['kind']}")
+        expect(code["data"] == data, f"read {code['data']!r}")
+        expect(code["upside_down"] == upside_down, "upside down" if code["upside_down"] else
+               "not upside down")
+        if position:
+            expect(abs(code["x"] - position[0]) <= 0.02 and abs(code["y"] - position[1]) <= 0.02,
+                   f"at {code['x']}, {code['y']}")
+        if dimensions is not None:
+            expect_dimensions(code, dimensions, margin, kind)
+        names = verdict(code["measured"])
+        expect(names == list(bad), f"out of tolerance: {names}, expected {list(bad)}")
+        expect(status == (3 if bad else 0), f"status {status}")
+    return check
+
+
+IMB = Dimensions()
+POSTNET = Dimensions(full=0.125, tracker=0.050)
+
+
+def twenty_codes(program):
+    """A Letter page at 300 dpi with 20 labels, 2 across and 10 down, each a different code."""
+    sheet = Sheet(8.5, 11, 300)
+    data = []
+    for row in range(10):
+        for column in range(2):
+            digits = f"00270123456{600000 + row * 2 + column:09d}{10001 + row:05d}"
+            data.append(digits)
+            sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, encoded(program, digits))
+            sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)  # the address below
+    return sheet, data
+
+
+def check_twenty(status, screen, program, data):
+    codes = parse(screen)
+    expect([code["data"] for code in codes] == [readable(digits) for digits in data],
+           f"read {[code.get('data') for code in codes]}")
+    expect(status == 0, f"status {status}")
+
+
+CASES = {
+    # Clean prints at both resolutions: the measurements to 0.002 in at 600 dpi, 0.004 at 300.
+    "imb_600": (lambda p: imb_sheet(600), "png", one_code("IMb", EXAMPLE_4_READS, 0.002, IMB,
+                                                          position=(1.0, 1.0))),
+    "imb_300": (lambda p: imb_sheet(300), "png", one_code("IMb", EXAMPLE_4_READS, 0.004, IMB,
+                                                          position=(1.0, 1.0))),
+    "postnet_600": (lambda p: postnet_sheet(600), "png",
+                    one_code("POSTNET", "12345-6789 00", 0.002, POSTNET, position=(1.0, 1.0))),
+    "postnet_5_digits_300": (lambda p: postnet_sheet(300, "123455"), "png",
+                             one_code("POSTNET", "12345", 0.004, POSTNET)),
+    # Turned, blurred, noisy, and saved as JPEG at quality 70.
+    "imb_rotated_3": (lambda p: rotated(imb_sheet(600), 3), "png",
+                      one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "imb_rotated_minus_5_300": (lambda p: rotated(imb_sheet(300), -5), "png",
+                                one_code("IMb", EXAMPLE_4_READS, 0.004, IMB)),
+    "imb_upside_down": (lambda p: rotated(imb_sheet(600), 180), "png",
+                        one_code("IMb", EXAMPLE_4_READS, 0.002, IMB, upside_down=True)),
+    "postnet_upside_down": (lambda p: rotated(postnet_sheet(300), 180), "png",
+                            one_code("POSTNET", "12345-6789 00", 0.004, POSTNET,
+                                     upside_down=True)),
+    "imb_blurred": (lambda p: blurred(imb_sheet(600), 2), "png",
+                    one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "imb_noisy": (lambda p: noisy(imb_sheet(600), 24), "png",
+                  one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "imb_jpeg_70": (lambda p: imb_sheet(600), "jpeg",
+                    one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "postnet_blurred_noisy_jpeg_300": (lambda p: noisy(blurred(postnet_sheet(300), 1), 16),
+                                       "jpeg", one_code("POSTNET", "12345-6789 00", 0.004,
+                                                        POSTNET)),
+    # Out of tolerance, one dimension at a time, each named in the verdict.
+    "imb_bars_too_wide": (lambda p: imb_sheet(600, Dimensions(width=0.030)), "png",
+                          one_code("IMb", EXAMPLE_4_READS, 0.002, Dimensions(width=0.030),
+                                   bad=["bar width"])),
+    "imb_bars_too_short": (lambda p: imb_sheet(600, Dimensions(full=0.110, tracker=0.036)),
+                           "png", one_code("IMb", EXAMPLE_4_READS, 0.002,
+                                           Dimensions(full=0.110, tracker=0.036),
+                                           bad=["full bars", "ascender and descender bars",
+                                                "trackers"])),
+    "imb_pitch_too_tight": (lambda p: imb_sheet(600, Dimensions(pitch=1 / 26, width=0.018)),
+                            "png", one_code("IMb", EXAMPLE_4_READS, 0.002,
+                                            Dimensions(pitch=1 / 26, width=0.018),
+                                            bad=["pitch"])),
+    "postnet_short_bars_too_tall": (lambda p: postnet_sheet(600, ZIP_DIGITS,
+                                                            Dimensions(full=0.125, tracker=0.070)),
+                                    "png", one_code("POSTNET", "12345-6789 00", 0.002,
+                                                    Dimensions(full=0.125, tracker=0.070),
+                                                    bad=["short bars"])),
+    "imb_clear_space_left_and_below": (
+        lambda p: sheet_with(600, lambda sheet: (sheet.imb(1.0, 1.0, EXAMPLE_4),
+                                                 sheet.ink(0.5, 1.0, 0.45, 0.145),
+                                                 sheet.ink(1.0, 1.16, 2.0, 0.1))),
+        "png", one_code("IMb", EXAMPLE_4_READS, 0.002, IMB,
+                        bad=["clear space below", "clear space left"])),
+}
+
+
+def check_cases(program, names, work):
+    failed = []
+    for name in names or CASES:
+        draw, kind, check = CASES[name]
+        sheet = draw(program)
+        path = os.path.join(work, f"{name}.{'jpg' if kind == 'jpeg' else 'png'}")
+        if kind == "jpeg":
+            sheet.image.save(path, quality=70, dpi=(sheet.dpi, sheet.dpi))
+        else:
+            sheet.image.save(path, dpi=(sheet.dpi, sheet.dpi))
+        status, screen, errors = run(program, path)
+        try:
+            expect(errors == "", f"standard error: {errors!r}")
+            check(status, screen, program)
+            print(f"ok {name}")
+        except Failure as failure:
+            print(f"FAILED {name}: {failure}\n{screen}")
+            failed.append(name)
+    return failed
+
+
+def check_other(program, work):
+    """The page of 20 labels; no code; no resolution; damage; refused commands."""
+    failed = []
+
+    def case(name, test):
+        try:
+            test()
+            print(f"ok {name}")
+        except Failure as failure:
+            print(f"FAILED {name}: {failure}")
+            failed.append(name)
+
+    def twenty():
+        sheet, data = twenty_codes(program)
+        path = os.path.join(work, "twenty.png")
+        sheet.image.save(path, dpi=(300, 300))
+        status, screen, _ = run(program, path)
+        check_twenty(status, screen, program, data)
+
+    def no_code():
+        sheet = sheet_with(300, lambda sheet: (sheet.ink(1, 1, 2, 0.1), sheet.ink(1, 1.3, 1.5,
+                                                                                   0.1)))
+        path = os.path.join(work, "no code.png")
+        sheet.image.save(path, dpi=(300, 300))
+        status, screen, _ = run(program, path)
+        expect(status == 3 and "   No bar code was found in the image.\r\n" in screen,
+               f"status {status}: {screen!r}")
+
+    def no_resolution():
+        path = os.path.join(work, "no-dpi.png")
+        imb_sheet(600).image.save(path)
+        status, screen, _ = run(program, path)
+        codes = parse(screen)
+        expect(status == 0 and len(codes) == 1 and codes[0]["units"] == "px" and
+               (codes[0]["x"], codes[0]["y"]) == (600.0, 600.0) and
+               "give it with --dpi" in screen, f"without a resolution: {screen}")
+        status, screen, _ = run(program, path, "--dpi", "600")
+        codes = parse(screen)
+        expect(status == 0 and codes[0]["units"] == "in" and
+               verdict(codes[0]["measured"]) == [], f"with --dpi 600: {screen}")
+
+    def damaged():
+        # Letter 10 of example 4, a D, printed as a T: read, and the bar named; bar 30 left
+        # out: no code read, only rows of bars that could not be; a wrong check digit.
+        mended = EXAMPLE_4[:9] + "T" + EXAMPLE_4[10:]
+        sheet = sheet_with(600, lambda sheet: (sheet.imb(1.0, 0.5, mended),
+                                               sheet.imb(1.0, 1.2, EXAMPLE_4[:29]),
+                                               sheet.imb(1.0 + 30 / 22, 1.2, EXAMPLE_4[30:]),
+                                               sheet.postnet(1.0, 2.0, "123456789004")))
+        path = os.path.join(work, "damaged.png")
+        sheet.image.save(path, dpi=(600, 600))
+        status, screen, _ = run(program, path)
+        codes = parse(screen)
+        expect(status == 3 and [code["kind"] for code in codes] == ["IMb", None, None, None],
+               f"status {status}: {screen}")
+        expect(codes[0]["data"] == EXAMPLE_4_READS and
+               verdict(codes[0]["measured"]) == ["1 bar that reads wrong"], codes[0])
+        expect(all("bars: an Intelligent Mail barcode has 65" in code["why"]
+                   for code in codes[1:3]), codes[1:3])
+        expect(codes[3]["why"] == "the check digit is 4; for 12345-6789 00 it should be 5",
+               codes[3]["why"])
+
+    def refused():
+        text = os.path.join(work, "notes.txt")
+        with open(text, "w", encoding="utf-8") as file:
+            file.write("not an image\n")
+        named = os.path.join(work, "scan été 2.png")
+        imb_sheet(300).image.save(named, dpi=(300, 300))
+        for options, status, message in [
+            ([], 2, "torvelin: --scan: no file: give a PNG or JPEG file: torvelin --scan FILE"),
+            ([os.path.join(work, "missing.png")], 2,
+             f"torvelin: --scan: cannot open {os.path.join(work, 'missing.png')}: "
+             "No such file or directory"),
+            ([text], 2, f"torvelin: --scan: {text} is not a PNG or JPEG file"),
+            (["--dpi", "x", named], 2, "torvelin: --scan: --dpi takes the resolution, a whole "
+             "number, after a blank: torvelin --scan --dpi 600 FILE"),
+            (["--DPI", "20", named], 2,
+             "torvelin: --scan: --dpi takes a resolution from 50 to 9600 dots per inch"),
+        ]:
+            done = subprocess.run([program, "--scan", *options], capture_output=True)
+            expect((done.returncode, done.stdout, done.stderr.decode()) ==
+                   (status, b"", message + "\n"),
+                   f"{options}: {done.returncode} {done.stderr.decode()!r}")
+        status, screen, _ = run(program, named)
+        expect(status == 0 and len(parse(screen)) == 1, f"a name with blanks: {screen}")
+
+    case("twenty_labels", twenty)
+    case("no_code", no_code)
+    case("no_resolution", no_resolution)
+    case("damaged", damaged)
+    case("refused_commands", refused)
+    return failed
+
+
+def bench(program, work):
+    """A Letter page at 600 dpi with 20 labels: the time the command takes, best of three."""
+    sheet = Sheet(8.5, 11, 600)
+    for row in range(10):
+        for column in range(2):
+            sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, EXAMPLE_4)
+            sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)
+    path = os.path.join(work, "letter-600.png")
+    sheet.image.save(path, dpi=(600, 600))
+    times = []
+    for _ in range(3):
+        start = time.perf_counter()
+        status, screen, _ = run(program, path)
+        times.append(time.perf_counter() - start)
+    print(f"{len(parse(screen))} codes, status {status}: {min(times):.3f} s "
+          f"(a Letter page, 5100 x 6600 pixels)")
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in ("check", "bench"):
+        raise SystemExit(__doc__)
+    program = os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as work:
+        if sys.argv[1] == "bench":
+            bench(program, work)
+            return
+        names = sys.argv[3:]
+        failed = check_cases(program, [name for name in names if name in CASES], work)
+        if not names:
+            failed += check_other(program, work)
+    if failed:
+        raise SystemExit(f"failed: {', '.join(failed)}")
+
+
+if __name__ == "__main__":
+    main()
