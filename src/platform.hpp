@@ -71,7 +71,7 @@ void write_bytes(std::string_view bytes);
 void write_error(std::string_view message);
 
 // An image file for the scanner: its bytes (for the resolution its headers state), its pixels
-// in gray, and the memory the search works in. It stays until the program ends.
+// in gray, and the memory the search works in, until it is released.
 struct ImageFile {
     std::string_view bytes;
     scan::GrayImage image;
@@ -87,8 +87,10 @@ enum class ImageFileOutcome {
     no_memory,
 };
 
-// Reads the file named `path` (UTF-8) and decodes it as a PNG or JPEG image.
+// Reads the file named `path` (UTF-8) and decodes it as a PNG or JPEG image. What it took is
+// given back at once where it does not load, and by `release_image_file` where it does.
 ImageFileOutcome load_image_file(std::string_view path, ImageFile& file, Reason& why);
+void release_image_file(ImageFile& file);
 #endif
 
 }  // namespace torvelin::platform

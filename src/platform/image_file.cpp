@@ -19,8 +19,27 @@
 
 namespace torvelin::platform {
 
+namespace {
+
+ImageFileOutcome give_back(ImageFile& file, ImageFileOutcome outcome)
+{
+    release_image_file(file);
+    return outcome;
+}
+
+}  // namespace
+
+void release_image_file(ImageFile& file)
+{
+    std::free(const_cast<char*>(file.bytes.data()));
+    stbi_image_free(const_cast<std::uint8_t*>(file.image.pixels));
+    std::free(file.work.bytes);
+    file = {};
+}
+
 ImageFileOutcome load_image_file(std::string_view path, ImageFile& file, Reason& why)
 {
+    file = {};
     std::FILE* stream = open_for_reading(path);
     if (stream == nullptr) {
         why.append(std::strerror(errno));
@@ -48,18 +67,18 @@ ImageFileOutcome load_image_file(std::string_view path, ImageFile& file, Reason&
     if (bytes == nullptr) {
         return ImageFileOutcome::no_memory;
     }
+    file.bytes = {bytes, size};
     if (failed) {
         why.append(std::strerror(error));
-        return ImageFileOutcome::cannot_read;
+        return give_back(file, ImageFileOutcome::cannot_read);
     }
-    file.bytes = {bytes, size};
     if (scan::kind_of_file(file.bytes) == scan::FileKind::other) {
-        return ImageFileOutcome::not_png_or_jpeg;
+        return give_back(file, ImageFileOutcome::not_png_or_jpeg);
     }
     // The decoder counts the file's bytes in an int.
     if (size > static_cast<std::size_t>(INT_MAX)) {
         why.append("the file is larger than 2 GiB");
-        return ImageFileOutcome::cannot_decode;
+        return give_back(file, ImageFileOutcome::cannot_decode);
     }
     int width = 0;
     int height = 0;
@@ -68,12 +87,13 @@ ImageFileOutcome load_image_file(std::string_view path, ImageFile& file, Reason&
                                             static_cast<int>(size), &width, &height, &channels, 1);
     if (pixels == nullptr) {
         why.append(stbi_failure_reason());
-        return ImageFileOutcome::cannot_decode;
+        return give_back(file, ImageFileOutcome::cannot_decode);
     }
     file.image = {pixels, static_cast<std::size_t>(width), static_cast<std::size_t>(height)};
     file.work.size = scan::work_bytes(file.image.width, file.image.height);
     file.work.bytes = static_cast<std::uint8_t*>(std::malloc(file.work.size));
-    return file.work.bytes == nullptr ? ImageFileOutcome::no_memory : ImageFileOutcome::loaded;
+    return file.work.bytes == nullptr ? give_back(file, ImageFileOutcome::no_memory)
+                                      : ImageFileOutcome::loaded;
 }
 
 }  // namespace torvelin::platform

@@ -193,6 +193,8 @@ ImageFileOutcome load_image_file(std::string_view, ImageFile&, Reason& why)
     return ImageFileOutcome::cannot_open;
 }
 
+void release_image_file(ImageFile&) {}
+
 }  // namespace torvelin::platform
 
 // Where the page puts the texts of the next run (see `Given`).

@@ -212,7 +212,9 @@ void read_scan(TailReader& reader, Record& record)
     if (!found.dpi_given) {
         found.resolution = resolution_of_file(file.bytes);
     }
-    if (!scan_image(file.image, file.work, found)) {
+    const bool searched = scan_image(file.image, file.work, found);
+    platform::release_image_file(file);
+    if (!searched) {
         refuse(record, Refusal::too_many_marks);
         return;
     }

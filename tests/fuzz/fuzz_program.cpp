@@ -8,10 +8,10 @@
 // one line on standard error, nothing on standard output and status 2. A text that starts with
 // --read is read back: what it reads encodes to letters at most two away from those given,
 // either way up, or to the font string given, and a right font string is never refused; a
-// refusal is one line on standard error and status 2, as for --imb. Any other text gets the
-// title box, then the usage screen exactly when the text is no ZIP code in one of the three
-// forms, else the result with its font string, check digit and bars, and nothing on standard
-// error. At the input's width w (1 to 256) the fit rule is checked against that screen:
+// refusal is one line on standard error and status 2, as for --imb; so is --scan's. Any other
+// text gets the title box, then the usage screen exactly when the text is no ZIP code in one of
+// the three forms, else the result with its font string, check digit and bars, and nothing on
+// standard error. At the input's width w (1 to 256) the fit rule is checked against that screen:
 // - with every line end taken out, the output is the 80-column output with its line ends
 //   taken out: the rule only ever adds line ends, and never splits or drops a byte;
 // - a line longer than w came from one write: only a single piece too long for any line can
@@ -439,6 +439,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_fit(torvelin::test::run_program(tail, width), width, output);
 
     const std::string argument = argument_text(tail);
+    // A file name that a fuzzed tail gives names no image: the command is refused, with one
+    // line on standard error, or where it names a file, the file is read as an image.
+    if (argument == "--SCAN" || argument.starts_with("--SCAN ")) {
+        if (wide.exit_status == 2) {
+            if (!output.empty() || !wide.errors.starts_with("torvelin: --scan: ") ||
+                std::count(wide.errors.begin(), wide.errors.end(), '\n') != 1) {
+                fail("a refused --scan: one line on standard error, nothing else", wide.errors);
+            }
+        } else if ((wide.exit_status != 0 && wide.exit_status != 3) ||
+                   !std::string_view(output).starts_with(TITLE_BOX)) {
+            fail("a scanned image: the title box and what was found, status 0 or 3", output);
+        }
+        return 0;
+    }
     if (argument == "--READ" || argument.starts_with("--READ ")) {
         // The text does not end at a carriage return, nor are its letters upper-cased for it:
         // the letters are, and any other byte stays as it is.
