@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the web page: one HTML file that holds its style (with the two Regular faces, as
-base64), its script (bundled by esbuild from the page's modules, with the WebAssembly module as
-base64), the batch's worker (bundled from its own entry, held as text for the page to start), and
+base64), its script (bundled by esbuild from the page's modules, with the WebAssembly module
+deflated and as base64), the batch's worker (bundled from its own entry, held as text for the page to start), and
 a download link for each font family, a zip of its faces, with a Content-Security-Policy that
 allows exactly that script and style.
 
@@ -28,6 +28,7 @@ import os
 import subprocess
 import tempfile
 import zipfile
+import zlib
 
 from fontTools.ttLib import TTFont
 
@@ -39,6 +40,13 @@ def csp_hash(text):
 def base64_of(path):
     with open(path, "rb") as file:
         return base64.b64encode(file.read()).decode("ascii")
+
+
+def deflated_base64_of(path):
+    """The file deflated in zlib's format, at the highest level, as base64: the same bytes give
+    the same text."""
+    with open(path, "rb") as file:
+        return base64.b64encode(zlib.compress(file.read(), 9)).decode("ascii")
 
 
 # Every zip entry's time: the zip format's first day, so that the same fonts give the same bytes.
@@ -138,7 +146,7 @@ def main():
     if "</script" in worker_text.lower() or "<!--" in worker_text:
         raise SystemExit("web_page.py: the worker's script holds </script or <!--")
     script_text = with_notices(bundle(options.esbuild, options.sources, packages, "page.js"),
-                               notices).replace("@MODULE@", base64_of(options.module))
+                               notices).replace("@MODULE@", deflated_base64_of(options.module))
     with open(options.page, encoding="utf-8") as file:
         page = file.read()
     links = family_links(options.font)

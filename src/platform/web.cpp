@@ -34,7 +34,7 @@ enum class Given : std::uint32_t {
 
 const std::uint32_t* given_text = nullptr;  // the characters of the text being read
 std::uint32_t given_left = 0;               // and how many of them are left
-std::size_t width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
+std::size_t screen_width = torvelin::platform::DEFAULT_CONSOLE_WIDTH;
 
 torvelin::Record record;
 
@@ -120,6 +120,7 @@ struct PageRecord {
     std::uint32_t serial_width;  // the serial number's width for the mailer ID field, 0 for none
     std::array<Span, torvelin::imb::FIELDS> fields;         // the accepted data's fields
     std::array<Span, torvelin::imb::FIELDS> field_reasons;  // each field's reason, or empty
+    std::uint32_t read_as;  // for a text read back: 0 POSTNET, 1 the Intelligent Mail barcode
 };
 
 PageRecord page_record;
@@ -146,6 +147,7 @@ void fill_page_record(int status)
         .serial_width = static_cast<std::uint32_t>(imb.serial_width),
         .fields = {},
         .field_reasons = {},
+        .read_as = record.read.code == torvelin::reader::Code::imb ? 1U : 0U,
     };
     for (std::size_t index = 0; index < torvelin::imb::FIELDS; ++index) {
         page_record.fields[index] = span_of(imb.fields[index]);
@@ -169,7 +171,7 @@ bool next_tail_character(TailCharacter& next)
 
 std::size_t console_width()
 {
-    return width;
+    return screen_width;
 }
 
 // The page shows text, not code page 437: each glyph goes as its Unicode character.
@@ -197,6 +199,22 @@ void release_image_file(ImageFile&) {}
 
 }  // namespace torvelin::platform
 
+// The codes an image's search found, where they are, for the page to outline them: `count`,
+// then for each its pixels (left, top, right and bottom, one past the last) and whether it read.
+struct PageBoxes {
+    std::uint32_t count;
+    std::array<std::array<std::uint32_t, 5>, torvelin::scan::MOST_CODES> boxes;
+};
+
+PageBoxes page_boxes;
+
+// Where an image's gray pixels go (at input()), and after them the search's memory.
+std::uint8_t* scan_work(std::size_t width, std::size_t height)
+{
+    const auto end = reinterpret_cast<std::uintptr_t>(&__heap_base) + width * height;
+    return reinterpret_cast<std::uint8_t*>((end + 15) / 16 * 16);
+}
+
 // Where the page puts the texts of the next run (see `Given`).
 extern "C" __attribute__((export_name("input"))) std::uint32_t* input()
 {
@@ -213,9 +231,74 @@ extern "C" __attribute__((export_name("run"))) const PageRecord* run_program(std
     examine(static_cast<Given>(given <= 2 ? given : 0));
     int status = 0;
     if (columns > 0) {
-        width = columns;
+        screen_width = columns;
         status = torvelin::show(record);
     }
     fill_page_record(status);
     return &page_record;
+}
+
+// How many bytes past input() an image of `width` by `height` pixels needs: its gray pixels,
+// then the search's memory. The page grows the memory that far before it hands the pixels over.
+extern "C" __attribute__((export_name("scan_memory"))) std::uint32_t scan_memory(
+    std::uint32_t width, std::uint32_t height)
+{
+    const std::uint8_t* work = scan_work(width, height);
+    const auto pixels =
+        static_cast<std::size_t>(work - reinterpret_cast<const std::uint8_t*>(&__heap_base));
+    return static_cast<std::uint32_t>(pixels + torvelin::scan::work_bytes(width, height));
+}
+
+// The resolution that a PNG or JPEG file's first `size` bytes, at input(), state: dots per
+// inch across times 65,536 plus down, 0 where they state none.
+extern "C" __attribute__((export_name("file_resolution"))) std::uint32_t file_resolution(
+    std::uint32_t size)
+{
+    const torvelin::scan::Resolution resolution =
+        torvelin::scan::resolution_of_file({reinterpret_cast<const char*>(&__heap_base), size});
+    return resolution.x <= 0xFFFF && resolution.y <= 0xFFFF ? resolution.x << 16 | resolution.y : 0;
+}
+
+// Searches the image whose gray pixels the page put at input(), `width` by `height`, at the
+// resolution the page gives (0 for none), and writes the screen `columns` wide, as --scan
+// writes it. Returns the record, as run() does; scan_boxes() has where the codes are.
+extern "C" __attribute__((export_name("scan"))) const PageRecord* scan_pixels(std::uint32_t width,
+                                                                              std::uint32_t height,
+                                                                              std::uint32_t dpi_x,
+                                                                              std::uint32_t dpi_y,
+                                                                              std::uint32_t columns)
+{
+    record = {};
+    record.symbology = torvelin::Symbology::scan;
+    torvelin::scan::Found& found = record.scan;
+    found.resolution = {dpi_x, dpi_y};
+    found.dpi_given = dpi_x != 0;
+    const torvelin::scan::GrayImage image{&__heap_base, width, height};
+    const torvelin::scan::Work work{scan_work(width, height),
+                                    torvelin::scan::work_bytes(width, height)};
+    int status = 0;
+    if (torvelin::scan::scan_image(image, work, found)) {
+        record.accepted = true;
+        record.status = torvelin::scan::status_of(found);
+        screen_width = columns;
+        status = columns > 0 ? torvelin::show(record) : record.status;
+    } else {
+        found.refusal = torvelin::scan::Refusal::too_many_marks;
+        record.refusal = torvelin::scan::refusal_name(found.refusal);
+        status = 2;
+    }
+    page_boxes.count = static_cast<std::uint32_t>(found.count);
+    for (std::size_t index = 0; index < found.count && index < torvelin::scan::MOST_CODES;
+         ++index) {
+        const torvelin::scan::ScannedCode& code = found.codes[index];
+        page_boxes.boxes[index] = {code.left, code.top, code.right, code.bottom,
+                                   code.read ? 1U : 0U};
+    }
+    fill_page_record(status);
+    return &page_record;
+}
+
+extern "C" __attribute__((export_name("scan_boxes"))) const PageBoxes* scan_boxes()
+{
+    return &page_boxes;
 }

@@ -37,7 +37,8 @@ enum class Side { above, below, left, right };
 inline constexpr std::size_t SIDES = 4;
 
 struct ScannedCode {
-    enum class Kind { imb, postnet, unknown };
+    // Every member starts at 0, so that a table of codes takes no room in the program's file.
+    enum class Kind { unknown, imb, postnet };
     Kind kind = Kind::unknown;
     bool read = false;
     Reason why;  // why a code could not be read
@@ -45,6 +46,11 @@ struct ScannedCode {
     Text<imb::Readable::capacity> readable;
     double x = 0;  // the top-left corner of its first bar, in pixels
     double y = 0;
+    // The pixels all its bars cover: left and top the first, right and bottom one past the last.
+    std::uint32_t left = 0;
+    std::uint32_t top = 0;
+    std::uint32_t right = 0;
+    std::uint32_t bottom = 0;
     std::size_t bars = 0;
     Range width;
     // The Intelligent Mail barcode's full bars, ascender and descender bars and trackers; a

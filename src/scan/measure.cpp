@@ -278,7 +278,7 @@ void read_postnet(const Bar* bars, const Ends* ends, const double* lengths_measu
     }
     postnet::CodeDigits digits;
     for (std::size_t first = 1; first + 5 < count; first += 5) {
-        const int digit = postnet::digit_of_bars(pattern.substr(first, 5));
+        const int digit = postnet::digit_of_bars({pattern.data() + first, 5});
         if (digit < 0) {
             code.why.append("bars ");
             append_decimal(code.why, first + 1);
@@ -314,6 +314,14 @@ void read_row(const GrayImage& image, const Search& search, const BarRow& row, d
     // At most 65 bars are measured one by one: a longer row is no code that is read.
     std::array<double, imb::BARS> lengths{};
     const Levels levels = levels_of(image, bars, count);
+    code.left = bars[0].left;
+    code.top = bars[0].top;
+    for (std::size_t index = 0; index < count; ++index) {
+        code.left = std::min(code.left, bars[index].left);
+        code.top = std::min(code.top, bars[index].top);
+        code.right = std::max(code.right, bars[index].right);
+        code.bottom = std::max(code.bottom, bars[index].bottom);
+    }
     for (std::size_t index = 0; index < count; ++index) {
         double width = 0;
         double length = 0;

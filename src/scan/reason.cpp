@@ -4,35 +4,34 @@
 namespace torvelin::scan {
 namespace {
 
-// The name's bytes, a control character (a line end, a tab) as a question mark: the reason
-// stays one line.
-void append_shown(Reason& reason, std::string_view name)
-{
-    for (const char byte : name) {
-        const auto code = static_cast<unsigned char>(byte);
-        reason.push_back(code < 0x20 || code == 0x7F ? '?' : byte);
-    }
-}
-
-// The file's name, or its first 60 bytes and an ellipsis: the reason keeps its own words.
 void append_file(Reason& reason, const Found& found)
 {
-    constexpr std::size_t SHOWN = 60;
-    const std::string_view name = found.file.view();
-    if (name.size() <= SHOWN) {
-        append_shown(reason, name);
-        return;
-    }
-    // Cut before a UTF-8 character's continuation bytes, not inside the character.
-    std::size_t cut = SHOWN;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    append_shown(reason, name.substr(0, cut));
-    reason.append("...");
+    reason.append(found.file.view());
 }
 
 }  // namespace
+
+ShownName shown_name(std::string_view name)
+{
+    constexpr std::size_t SHOWN = 60;
+    // Cut before a UTF-8 character's continuation bytes, not inside the character.
+    std::size_t cut = name.size();
+    if (cut > SHOWN) {
+        cut = SHOWN;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+    }
+    ShownName shown;
+    for (std::size_t index = 0; index < cut; ++index) {
+        const auto code = static_cast<unsigned char>(name[index]);
+        shown.push_back(code < 0x20 || code == 0x7F ? '?' : name[index]);
+    }
+    if (cut < name.size()) {
+        shown.append("...");
+    }
+    return shown;
+}
 
 Reason scan_reason(const Found& found)
 {

@@ -9,6 +9,16 @@ namespace {
 
 constexpr std::string_view PNG_SIGNATURE = "\x89PNG\r\n\x1a\n";
 
+// The `count` bytes from `at`, or those of them that there are. (Cut with string_view's
+// constructor: substr may throw, which needs the hosted library.)
+std::string_view part(std::string_view bytes, std::size_t at, std::size_t count)
+{
+    if (at >= bytes.size()) {
+        return {};
+    }
+    return {bytes.data() + at, count < bytes.size() - at ? count : bytes.size() - at};
+}
+
 std::uint32_t big_endian(std::string_view bytes, std::size_t at, std::size_t count)
 {
     std::uint32_t value = 0;
@@ -42,7 +52,7 @@ Resolution png_resolution(std::string_view bytes)
     std::size_t at = PNG_SIGNATURE.size();
     while (at + 8 <= bytes.size()) {
         const std::uint32_t length = big_endian(bytes, at, 4);
-        const std::string_view type = bytes.substr(at + 4, 4);
+        const std::string_view type = part(bytes, at + 4, 4);
         if (type == "IDAT" || type == "IEND" || length > bytes.size()) {
             break;
         }
@@ -66,7 +76,7 @@ Resolution exif_resolution(std::string_view bytes, std::size_t tiff, std::size_t
     if (tiff + 8 > end) {
         return {};
     }
-    const std::string_view order = bytes.substr(tiff, 2);
+    const std::string_view order = part(bytes, tiff, 2);
     if (order != "II" && order != "MM") {
         return {};
     }
@@ -120,7 +130,7 @@ Resolution jpeg_resolution(std::string_view bytes)
             break;  // the image data starts, or the header is cut
         }
         if (marker == 0xE0 && length >= 16 &&
-            bytes.substr(data, 5) == std::string_view("JFIF\0", 5)) {
+            part(bytes, data, 5) == std::string_view("JFIF\0", 5)) {
             // Units 1 dots per inch, 2 per centimetre, 0 only an aspect ratio.
             const auto units = static_cast<std::uint8_t>(bytes[data + 7]);
             const std::uint32_t across = big_endian(bytes, data + 8, 2);
@@ -133,7 +143,7 @@ Resolution jpeg_resolution(std::string_view bytes)
             }
         }
         if (marker == 0xE1 && length >= 16 &&
-            bytes.substr(data, 6) == std::string_view("Exif\0\0", 6)) {
+            part(bytes, data, 6) == std::string_view("Exif\0\0", 6)) {
             exif = exif_resolution(bytes, data + 6, end);
         }
         at = end;
@@ -145,10 +155,10 @@ Resolution jpeg_resolution(std::string_view bytes)
 
 FileKind kind_of_file(std::string_view bytes)
 {
-    if (bytes.substr(0, PNG_SIGNATURE.size()) == PNG_SIGNATURE) {
+    if (part(bytes, 0, PNG_SIGNATURE.size()) == PNG_SIGNATURE) {
         return FileKind::png;
     }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xFF\xD8\xFF") {
+    if (bytes.size() >= 3 && part(bytes, 0, 3) == "\xFF\xD8\xFF") {
         return FileKind::jpeg;
     }
     return FileKind::other;

@@ -39,6 +39,9 @@ double clear_limit(const Resolution& resolution, const ScannedCode& code, bool a
     return 25 * code.width.largest;
 }
 
+// The codes of the last image searched.
+std::array<ScannedCode, MOST_CODES> scanned{};
+
 void sort_codes(Found& found)
 {
     const std::size_t count = found.count < MOST_CODES ? found.count : MOST_CODES;
@@ -54,10 +57,10 @@ void sort_codes(Found& found)
         return one.x < other.x;
     };
     for (std::size_t index = 1; index < count; ++index) {
-        for (std::size_t at = index; at > 0 && before(found.codes[at], found.codes[at - 1]); --at) {
-            const ScannedCode kept = found.codes[at];
-            found.codes[at] = found.codes[at - 1];
-            found.codes[at - 1] = kept;
+        for (std::size_t at = index; at > 0 && before(scanned[at], scanned[at - 1]); --at) {
+            const ScannedCode kept = scanned[at];
+            scanned[at] = scanned[at - 1];
+            scanned[at - 1] = kept;
         }
     }
 }
@@ -108,8 +111,9 @@ bool scan_image(const GrayImage& image, Work work, Found& found)
         return false;
     }
     found.count = search.row_count;
+    found.codes = scanned.data();
     for (std::size_t row = 0; row < search.row_count && row < MOST_CODES; ++row) {
-        ScannedCode& code = found.codes[row];
+        ScannedCode& code = scanned[row];
         code = {};
         // The search's widths first, for the limit where the resolution is not known.
         for (std::size_t index = 0; index < search.rows[row].count; ++index) {
@@ -178,7 +182,7 @@ void read_scan(TailReader& reader, Record& record)
             rest.remove_prefix(1);
         }
     }
-    found.file.append(rest);
+    found.file = shown_name(rest);
     if (rest.empty()) {
         refuse(record, Refusal::no_file);
         return;
@@ -190,7 +194,7 @@ void read_scan(TailReader& reader, Record& record)
     }
 
     platform::ImageFile file;
-    switch (platform::load_image_file(found.file.view(), file, found.detail)) {
+    switch (platform::load_image_file(rest, file, found.detail)) {
     case platform::ImageFileOutcome::loaded:
         break;
     case platform::ImageFileOutcome::cannot_open:

@@ -50,16 +50,23 @@ enum class Refusal {
 // A file name as the tail gives it, in UTF-8.
 using FileName = Text<4096>;
 
+// A file name as a reason shows it: its first 60 bytes and an ellipsis, a control character as
+// a question mark, so that the reason stays one line and keeps its own words.
+using ShownName = Text<64>;
+[[nodiscard]] ShownName shown_name(std::string_view name);
+
 struct Found {
     Refusal refusal = Refusal::none;
     Reason detail;  // the system's or the decoder's words, for a file that could not be read
-    FileName file;
+    ShownName file;
     bool dpi_given = false;  // --dpi, which the file's own resolution gives way to
     Resolution resolution;   // from --dpi or the file; {0, 0} where neither says
     std::size_t width = 0;   // the image's size, in pixels
     std::size_t height = 0;
-    std::array<ScannedCode, MOST_CODES> codes{};
-    std::size_t count = 0;  // codes found, at most MOST_CODES of them in `codes`
+    // The codes found, at most MOST_CODES of them: the scanner's own table, which the record
+    // points to rather than holds, so that a record stays small.
+    const ScannedCode* codes = nullptr;
+    std::size_t count = 0;
 };
 
 // Reads the command from the tail (after the option word), reads the image and fills the
