@@ -56,6 +56,12 @@ const workerAddress = URL.createObjectURL(new Blob([workerSource], { type: "text
 let worker = null;
 let jobNumber = 0;
 const waiting = new Map();
+// What the worker tells on the way, by type, for the modules that asked.
+const noteHandlers = new Map();
+
+export function onNote(type, handler) {
+  noteHandlers.set(type, handler);
+}
 let progressShown = { done: 0, total: 0 };
 
 function startWorker() {
@@ -66,6 +72,10 @@ function startWorker() {
       progressShown = data;
       batchProgress.textContent = `${countOf(data.done, "row", "rows")} done of ` +
         `${data.total.toLocaleString("en-US")}`;
+      return;
+    }
+    if (noteHandlers.has(data.type)) {
+      noteHandlers.get(data.type)(data);
       return;
     }
     const answer = waiting.get(data.job);

@@ -85,7 +85,7 @@ function textAt(memory, pointer, size) {
 const RECORD = {
   symbology: 0, accepted: 1, status: 2, position: 3, refusal: 4, reason: 6, fontString: 8,
   readable: 10, bars: 12, tracking: 14, routing: 16, serialWidth: 18, fields: 19,
-  fieldReasons: 29, words: 39,
+  fieldReasons: 29, readAs: 39, words: 40,
 };
 
 // The record of the run: { imb, accepted, fontString, readable, refusal, reason, position,
@@ -109,6 +109,8 @@ function recordOf(memory, address) {
     serialWidth: words[RECORD.serialWidth],
     fields: byField(RECORD.fields),
     fieldReasons: byField(RECORD.fieldReasons),
+    status: words[RECORD.status],
+    readAsImb: words[RECORD.readAs] === 1,
   };
 }
 
@@ -147,4 +149,39 @@ export function runScreen(loaded, input, columns, given = GIVEN.commandTail) {
   output = "";
   const found = recordOf(loaded.memory, loaded.exports.run(given, columns));
   return { screen: output.replace(/\r\n/g, "\n"), found };
+}
+
+// The resolution, in dots per inch across and down, that an image file's first bytes state
+// (PNG pHYs, JPEG JFIF or Exif), or null.
+export function fileResolution({ memory, input, exports }, bytes) {
+  const head = bytes.subarray(0, 1 << 16);
+  if (memory.buffer.byteLength < input + head.length) {
+    memory.grow(Math.ceil((input + head.length - memory.buffer.byteLength) / 65536));
+  }
+  new Uint8Array(memory.buffer, input, head.length).set(head);
+  const packed = exports.file_resolution(head.length);
+  return packed === 0 ? null : { x: packed >>> 16, y: packed & 0xffff };
+}
+
+// Searches an image of gray pixels (one byte each, row after row) for bar codes, as --scan
+// does, at `dpi` (0 where it is not known): the screen `columns` wide, what the run found, and
+// where each code is ({ left, top, right, bottom, read }, in pixels).
+export function scanImage(loaded, gray, width, height, dpi, columns) {
+  const { memory, input, exports } = loaded;
+  const needed = input + exports.scan_memory(width, height);
+  if (memory.buffer.byteLength < needed) {
+    memory.grow(Math.ceil((needed - memory.buffer.byteLength) / 65536));
+  }
+  new Uint8Array(memory.buffer, input, gray.length).set(gray);
+  output = "";
+  const found = recordOf(memory, exports.scan(width, height, dpi, dpi, columns));
+  const at = exports.scan_boxes();
+  const count = new Uint32Array(memory.buffer, at, 1)[0];
+  const words = new Uint32Array(memory.buffer, at + 4, 5 * Math.min(count, 60));
+  const boxes = [];
+  for (let index = 0; index < words.length; index += 5) {
+    boxes.push({ left: words[index], top: words[index + 1], right: words[index + 2],
+      bottom: words[index + 3], read: words[index + 4] === 1 });
+  }
+  return { screen: output.replace(/\r\n/g, "\n"), found, boxes };
 }

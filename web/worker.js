@@ -3,7 +3,7 @@
 // text and the last run's rows, for the next look at the file and for the printed pieces.
 
 import { dsvFormat } from "d3-dsv";
-import { startCore } from "./core.js";
+import { scanImage, startCore } from "./core.js";
 import { decodeFile, endsWithLineEnd, lookAt, piecesOf, runTable, unknownColumns } from "./table.js";
 import { linesOf, trimLine } from "./words.js";
 
@@ -67,7 +67,32 @@ function pieces({ template, most }) {
     pieces: unknown.length > 0 ? [] : piecesOf(rows, names, first, codes, template, most) };
 }
 
-const JOBS = { look, run, pieces };
+// An image's bar codes: the browser decodes the file, the program gets its gray pixels, weighed
+// from red, green and blue as the command line's decoder weighs them.
+async function scan({ file, dpi }) {
+  postMessage({ type: "read-progress", step: "decoding" });
+  const bitmap = await createImageBitmap(file, { colorSpaceConversion: "none" });
+  const { width, height } = bitmap;
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext("2d", { willReadFrequently: true });
+  context.fillStyle = "#fff";
+  context.fillRect(0, 0, width, height);
+  context.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  const rgba = context.getImageData(0, 0, width, height).data;
+  const gray = new Uint8Array(width * height);
+  for (let pixel = 0, at = 0; pixel < gray.length; pixel += 1, at += 4) {
+    gray[pixel] = (rgba[at] * 77 + rgba[at + 1] * 150 + rgba[at + 2] * 29) >> 8;
+  }
+  postMessage({ type: "read-progress", step: "searching" });
+  const { screen, found, boxes } = scanImage(await core, gray, width, height, dpi, 255);
+  if (found.refusal !== "none") {
+    return { type: "failed", message: found.reason };
+  }
+  return { type: "scanned", screen, status: found.status, boxes };
+}
+
+const JOBS = { look, run, pieces, scan };
 
 onmessage = async ({ data }) => {
   if (data.type === "start") {

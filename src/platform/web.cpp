@@ -11,6 +11,7 @@
 #include "platform/glyphs.hpp"
 #include "program.hpp"
 #include "record.hpp"
+#include "scan/reason.hpp"
 
 // What the page supplies (the "page" imports of the module).
 extern "C" {
@@ -273,6 +274,7 @@ extern "C" __attribute__((export_name("scan"))) const PageRecord* scan_pixels(st
     torvelin::scan::Found& found = record.scan;
     found.resolution = {dpi_x, dpi_y};
     found.dpi_given = dpi_x != 0;
+    found.file = torvelin::scan::shown_name("the image");
     const torvelin::scan::GrayImage image{&__heap_base, width, height};
     const torvelin::scan::Work work{scan_work(width, height),
                                     torvelin::scan::work_bytes(width, height)};
@@ -285,6 +287,7 @@ extern "C" __attribute__((export_name("scan"))) const PageRecord* scan_pixels(st
     } else {
         found.refusal = torvelin::scan::Refusal::too_many_marks;
         record.refusal = torvelin::scan::refusal_name(found.refusal);
+        record.reason = torvelin::scan::scan_reason(found);
         status = 2;
     }
     page_boxes.count = static_cast<std::uint32_t>(found.count);

@@ -1,0 +1,124 @@
+"""The page's "Read a bar code" section, driven as a person uses it: letters pasted and read in
+the command line's words, the code made again with read-use, a refused text, and a PNG of a
+sheet of labels read in the worker, each code listed and outlined; axe-core clean, and at 320
+pixels wide. Also the page's own printed sheets, read back by the command line's scanner."""
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "scan"))
+from draw_codes import Sheet  # noqa: E402
+
+EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
+EXAMPLE_4_READS = "01 234 567094 987654321 01234 5678 91"
+
+
+def linux_lines(options, *arguments):
+    """The Linux program's screen lines after its title box, as the page lists them."""
+    screen = subprocess.run([options.linux, *arguments], stdout=subprocess.PIPE,
+                            check=False).stdout.decode("cp437").replace("\r\n", "\n")
+    lines = screen.split("\n")
+    box = next(index for index, line in enumerate(lines) if "\u2514" in line)
+    return [line.strip() for line in lines[box + 1:] if line.strip()]
+
+
+def words(lines):
+    """Lines as one text: the command line breaks its measurements at 80 columns, the page
+    leaves that to its own width."""
+    return " ".join(lines)
+
+
+def items(browser):
+    return browser.execute_script(
+        "return [...document.querySelectorAll('#read-results li')].map((li) =>"
+        " [...li.querySelectorAll('p')].map((p) => p.textContent));")
+
+
+def read_text(browser, text):
+    browser.execute_script(
+        "document.getElementById('read-status').textContent = '';"
+        "document.getElementById('read-text').value = arguments[0];"
+        "document.getElementById('read-form').requestSubmit();", text)
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "read-status").text)
+    return browser.find_element(By.ID, "read-status").text
+
+
+def check_read(browser, options, page):
+    import batch_checks
+    browser.get(page.page_url(options))
+    # Letters, as a document's copy breaks them: the command line's words, one item.
+    copied = " ".join(EXAMPLE_4[index:index + 10] for index in range(0, 65, 10)).lower()
+    read_text(browser, copied)
+    if items(browser) != [linux_lines(options, "--read", copied)]:
+        page.fail(f"read-text lists {items(browser)}, not the command line's words")
+    # read-use makes it again in the IMb mode.
+    browser.find_element(By.ID, "read-use").click()
+    WebDriverWait(browser, 10).until(
+        lambda b: EXAMPLE_4 in b.find_element(By.ID, "screen").text)
+    if not browser.find_element(By.ID, "mode-imb").is_selected():
+        page.fail("read-use leaves the page out of the IMb mode")
+    # A POSTNET font string, then read-use in the POSTNET mode.
+    read_text(browser, "s123456789005s")
+    if items(browser) != [["The POSTNET bar code reads", "12345-6789 00"]]:
+        page.fail(f"the font string lists {items(browser)}")
+    browser.find_element(By.ID, "read-use").click()
+    WebDriverWait(browser, 10).until(
+        lambda b: b.find_element(By.ID, "zip").get_attribute("value") == "12345-6789 00")
+    # A refused text: the reason, no item, no read-use.
+    said = read_text(browser, EXAMPLE_4[1:])
+    if said != "The text does not read: 64 letters: an Intelligent Mail barcode has 65." or \
+            items(browser) or browser.find_element(By.ID, "read-use").is_displayed():
+        page.fail(f"a refused text: {said!r}, {items(browser)}")
+
+    # A PNG of a sheet of labels, read in the worker: the items are the command line's.
+    with tempfile.TemporaryDirectory() as work:
+        sheet = Sheet(8.5, 11, 300)
+        for row in range(3):
+            for column in range(2):
+                sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, EXAMPLE_4)
+                sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)
+        path = pathlib.Path(work) / "labels.png"
+        sheet.image.save(path, dpi=(300, 300))
+        batch_checks.send_file(browser, "read-image", path)
+        WebDriverWait(browser, 60).until(
+            lambda b: b.find_element(By.ID, "read-status").text.startswith("Every code"))
+        expected = linux_lines(options, "--scan", str(path))
+        listed = [line for item in items(browser) for line in item]
+        if words(listed) != words(expected):
+            page.fail(f"the image lists {listed}, not the command line's {expected}")
+        if browser.find_element(By.ID, "read-dpi").get_attribute("value") != "300":
+            page.fail("read-dpi is not filled from the file's 300 dpi")
+        if len(items(browser)) != 6 or not browser.find_element(By.ID, "read-picture").is_displayed():
+            page.fail(f"{len(items(browser))} codes listed, the picture shown: "
+                      f"{browser.find_element(By.ID, 'read-picture').is_displayed()}")
+        # Another resolution, typed: measured again, now out of tolerance.
+        browser.execute_script(
+            "const field = document.getElementById('read-dpi'); field.value = '600';"
+            "document.getElementById('read-status').textContent = '';"
+            "field.dispatchEvent(new Event('change'));")
+        WebDriverWait(browser, 60).until(
+            lambda b: b.find_element(By.ID, "read-status").text.startswith("Not every"))
+        expected = linux_lines(options, "--scan", "--dpi", "600", str(path))
+        listed = [line for item in items(browser) for line in item]
+        if words(listed) != words(expected):
+            page.fail(f"at 600 dpi the image lists {listed}, not {expected}")
+        # Clean for axe-core with the results shown, and laid out at 320 pixels.
+        axe_source = (pathlib.Path(__file__).resolve().parent / "node_modules" / "axe-core" /
+                      "axe.min.js").read_text()
+        page.set_width(browser, 320)
+        for violation in page.axe_violations(browser, axe_source):
+            page.fail(f"read results: {violation}")
+        overflow = browser.execute_script(
+            "return document.documentElement.scrollWidth > window.innerWidth;")
+        if overflow:
+            page.fail("at 320 pixels the read section is wider than the window")
+    errors = [entry for entry in browser.get_log("browser") if entry["level"] == "SEVERE"]
+    if errors:
+        page.fail(f"the console: {errors}")
+
+
+CHECKS = {"read": check_read}
