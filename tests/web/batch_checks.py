@@ -526,6 +526,31 @@ def printed_pages(browser, work):
     return images, sizes, texts
 
 
+def scanned_sheets(page, options, images, work, name):
+    """The printed sheets read back by the command line's scanner, at 600 dpi and averaged down
+    to 300: for each resolution, each sheet's codes as (data, verdict), and the exit statuses."""
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "scan"))
+    import scan_check
+    from PIL import Image
+    found = {}
+    for dpi in (600, 300):
+        sheets, statuses = [], []
+        for number, image in enumerate(images):
+            path = pathlib.Path(work) / f"{name}-{number + 1}-{dpi}.png"
+            scale = DPI // dpi
+            (image if scale == 1 else image.resize(
+                (image.size[0] // scale, image.size[1] // scale), Image.BOX)).save(
+                    path, dpi=(dpi, dpi))
+            done = subprocess.run([options.linux, "--scan", str(path)], stdout=subprocess.PIPE,
+                                  check=False)
+            codes = scan_check.parse(done.stdout.decode("cp437"))
+            sheets.append([(code.get("data"), scan_check.verdict(code.get("measured", "")))
+                           for code in codes])
+            statuses.append(done.returncode)
+        found[dpi] = (sheets, statuses)
+    return found
+
+
 def print_batch(browser, layout, lines, sender=None):
     """Prints the batch on `layout` with these address lines (and this return address, where
     one is given); returns what the page says before it prints."""
@@ -599,6 +624,19 @@ def check_print_sheets(browser, options, page):
                           "9 Sender Way"):
                 if words not in text:
                     page.fail(f"{where}: the print lacks {words!r}")
+        # Each envelope read back by the scanner: one code, in tolerance, that encodes to the
+        # row's letters.
+        for dpi, (sheets, statuses) in scanned_sheets(page, options, images, work,
+                                                      "envelopes").items():
+            for number, codes in enumerate(sheets):
+                letters = None
+                if len(codes) == 1 and codes[0][0]:
+                    screen = subprocess.run([options.linux, "--imb", codes[0][0]],
+                                            stdout=subprocess.PIPE, check=False).stdout
+                    letters = screen.decode("cp437").split("\r\n")[6].strip()
+                if letters != strings[number] or codes[0][1] != [] or statuses[number] != 0:
+                    page.fail(f"envelope {number + 1} scanned at {dpi} dpi: {codes}, "
+                              f"status {statuses[number]}")
         # The printed sheets stay in the page after the print.
         if browser.execute_script("return document.querySelectorAll('#sheets .envelope').length;") != 3:
             page.fail("the envelopes left the page after the print")
@@ -638,6 +676,12 @@ def check_print_sheets(browser, options, page):
                 read += 1
             if LABEL_ZIPS[index] not in texts[sheet] or "Resident" not in texts[sheet]:
                 page.fail(f"{where}: the print lacks {LABEL_ZIPS[index]}")
+        # The sheets read back by the scanner: every code, in order, its row's, in tolerance.
+        for dpi, (sheets, statuses) in scanned_sheets(page, options, images, work,
+                                                      "labels").items():
+            wanted = [[(zip_code, []) for zip_code in LABEL_ZIPS[:20]], [(LABEL_ZIPS[20], [])]]
+            if sheets != wanted or statuses != [0, 0]:
+                page.fail(f"the labels scanned at {dpi} dpi read {sheets}, status {statuses}")
         # A refused row is a piece without a code, and the page says so before it prints.
         browser.execute_script("document.getElementById('batch').value = '12345\\n1234';")
         run_batch(browser)
