@@ -8,7 +8,7 @@ import { element } from "./dom.js";
 const MODULE_BASE64 = "@MODULE@";
 
 export const compiledModule = (async () => {
-  if (typeof WebAssembly !== "object") {
+  if (typeof WebAssembly !== "object" || typeof DecompressionStream !== "function") {
     throw new Error("no WebAssembly");
   }
   const deflated = Uint8Array.from(atob(MODULE_BASE64), (c) => c.charCodeAt(0));

@@ -182,6 +182,11 @@ void read_scan(TailReader& reader, Record& record)
             rest.remove_prefix(1);
         }
     }
+    // A name in double quotes, as a Windows command line keeps them: no file name holds them
+    // at both ends there.
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+        rest = {rest.data() + 1, rest.size() - 2};
+    }
     found.file = shown_name(rest);
     if (rest.empty()) {
         refuse(record, Refusal::no_file);

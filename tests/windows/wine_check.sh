@@ -5,7 +5,7 @@
 #                       --launcher launch.exe --linux TORVELIN --golden DIR
 #
 # CHECK is one of: redirected, imb, command_lines, write_error, console_80, console_40,
-# console_refusal.
+# console_refusal, scan_file_names.
 # wine runs in the prefix that WINEPREFIX names (made beforehand, as .ci/run does), else in
 # its default one.
 set -euo pipefail
@@ -186,6 +186,32 @@ console_refusal)
     grep -q '^torvelin:' "$dir/pane.utf8" && fail "1234 on the console: a reason's line too"
     grep -q 'ZIP' "$dir/pane.utf8" || fail "1234 on the console: no usage screen"
     [ "$failures" -gt 0 ] && cat "$dir/pane.utf8"
+    ;;
+
+scan_file_names)
+    # An image whose name has blanks and letters outside ASCII, which Windows opens by its
+    # UTF-16 name: read as the Linux program reads it, with or without quotes around the name.
+    name="scan été $$.png"
+    # wine maps Unix file names to Windows' through the locale's character set: UTF-8 here.
+    export LC_ALL=C.UTF-8
+    /usr/bin/python3 -c "
+import sys
+sys.path.insert(0, sys.argv[1])
+from draw_codes import Sheet
+sheet = Sheet(4, 1.5, 300)
+sheet.postnet(0.5, 0.5, '123456789005')
+sheet.image.save(sys.argv[2], dpi=(300, 300))" "$(dirname "$0")/../scan" "$name"
+    status=0
+    "$linux" --scan "$name" >"$dir/expected.out" || status=$?
+    [ "$status" = 0 ] || fail "the Linux program reads the image with status $status"
+    for line in "torvelin.exe --scan $name" "torvelin.exe --scan \"$name\"" \
+        "torvelin.exe --SCAN  --dpi 300 $name"; do
+        status=0
+        run_line "$line" "$dir/scan.out" "$dir/scan.errors" || status=$?
+        expect_file "$dir/scan.out" "$dir/expected.out" "command line '$line'"
+        [ "$status" = 0 ] || fail "command line '$line': exit status $status: $(cat "$dir/scan.errors")"
+    done
+    rm -f "$name"
     ;;
 
 *)
