@@ -926,6 +926,8 @@ def check_bench(browser, options):
     print(f"batch: {count.split('.')[0]} in {elapsed:.0f} ms (target: at most 1,000 ms); "
           f"one single run: {single:.1f} ms")
     import batch_checks
+    import read_checks
+    read_checks.bench_read(browser, options, sys.modules[__name__])
     batch_checks.bench_files(browser, options, sys.modules[__name__], options.profile)
 
 

@@ -121,4 +121,27 @@ def check_read(browser, options, page):
         page.fail(f"the console: {errors}")
 
 
+def bench_read(browser, options, page):
+    """A Letter page at 600 dpi with 20 labels, read in the page: from choosing the file to the
+    list shown (a report; the target is at most 2 seconds)."""
+    import batch_checks
+    import time
+    browser.get(page.page_url(options))
+    with tempfile.TemporaryDirectory() as work:
+        sheet = Sheet(8.5, 11, 600)
+        for row in range(10):
+            for column in range(2):
+                sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, EXAMPLE_4)
+                sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)
+        path = pathlib.Path(work) / "letter-600.png"
+        sheet.image.save(path, dpi=(600, 600))
+        start = time.perf_counter()
+        batch_checks.send_file(browser, "read-image", path)
+        WebDriverWait(browser, 120).until(
+            lambda b: b.find_element(By.ID, "read-status").text.startswith(("Every", "Not")))
+        elapsed = time.perf_counter() - start
+    print(f"read: {len(items(browser))} codes from a Letter page at 600 dpi (5100 x 6600 "
+          f"pixels) in {elapsed:.2f} s in the page (target: at most 2 s)")
+
+
 CHECKS = {"read": check_read}
