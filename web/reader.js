@@ -151,7 +151,7 @@ async function scan() {
     return;
   }
   const blocks = blocksOf(answer.screen);
-  const codes = blocks.filter((block) => /^(IMb|POSTNET|A bar code) at /.test(block[0]));
+  const codes = blocks.filter((block) => /^(IMb|POSTNET|a bar code) at /.test(block[0]));
   const notes = blocks.filter((block) => !codes.includes(block)).map((block) => block.join(" "));
   // Each code's place and data, then its measurements as one paragraph.
   showItems(codes.map((block) => [block[0], ...(block.length > 1 ? [block.slice(1).join(" ")] : [])]));

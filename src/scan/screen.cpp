@@ -172,7 +172,7 @@ void show_scan(const Record& record)
         const ScannedCode& code = found.codes[index];
         Piece line("   ");
         if (!code.read) {
-            line.append("A bar code at ");
+            line.append("a bar code at ");
             write_position(line, code, units);
             line.append(" could not be read:");
             console::write_text(line.view());

@@ -50,7 +50,7 @@ def run(program, path, *options):
 
 
 CODE_LINE = re.compile(r"^   (IMb|POSTNET) at ([\d.]+), ([\d.]+) (in|px)(, upside down)?: (.+)$")
-UNREADABLE = re.compile(r"^   A bar code at ([\d.]+), ([\d.]+) (in|px) could not be read:(.*)$")
+UNREADABLE = re.compile(r"^   a bar code at ([\d.]+), ([\d.]+) (in|px) could not be read:(.*)$")
 
 
 def parse(screen):

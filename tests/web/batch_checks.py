@@ -526,23 +526,21 @@ def printed_pages(browser, work):
     return images, sizes, texts
 
 
-def scanned_sheets(page, options, images, work, name):
-    """The printed sheets read back by the command line's scanner, at 600 dpi and averaged down
-    to 300: for each resolution, each sheet's codes as (data, verdict), and the exit statuses."""
+def scanned_sheets(options, work, name):
+    """The print in `work` (sheets.pdf) rasterised by pdftoppm at 600 and at 300 dpi and read
+    back by the command line's scanner: for each resolution, each sheet's codes as (data,
+    verdict), and the exit statuses."""
     sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "scan"))
     import scan_check
-    from PIL import Image
     found = {}
     for dpi in (600, 300):
+        prefix = pathlib.Path(work) / f"{name}-{dpi}"
+        subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png",
+                        str(pathlib.Path(work) / "sheets.pdf"), str(prefix)], check=True)
         sheets, statuses = [], []
-        for number, image in enumerate(images):
-            path = pathlib.Path(work) / f"{name}-{number + 1}-{dpi}.png"
-            scale = DPI // dpi
-            (image if scale == 1 else image.resize(
-                (image.size[0] // scale, image.size[1] // scale), Image.BOX)).save(
-                    path, dpi=(dpi, dpi))
-            done = subprocess.run([options.linux, "--scan", str(path)], stdout=subprocess.PIPE,
-                                  check=False)
+        for path in sorted(pathlib.Path(work).glob(f"{name}-{dpi}-*.png")):
+            done = subprocess.run([options.linux, "--scan", "--dpi", str(dpi), str(path)],
+                                  stdout=subprocess.PIPE, check=False)
             codes = scan_check.parse(done.stdout.decode("cp437"))
             sheets.append([(code.get("data"), scan_check.verdict(code.get("measured", "")))
                            for code in codes])
@@ -626,8 +624,7 @@ def check_print_sheets(browser, options, page):
                     page.fail(f"{where}: the print lacks {words!r}")
         # Each envelope read back by the scanner: one code, in tolerance, that encodes to the
         # row's letters.
-        for dpi, (sheets, statuses) in scanned_sheets(page, options, images, work,
-                                                      "envelopes").items():
+        for dpi, (sheets, statuses) in scanned_sheets(options, work, "scanned").items():
             for number, codes in enumerate(sheets):
                 letters = None
                 if len(codes) == 1 and codes[0][0]:
@@ -677,8 +674,8 @@ def check_print_sheets(browser, options, page):
             if LABEL_ZIPS[index] not in texts[sheet] or "Resident" not in texts[sheet]:
                 page.fail(f"{where}: the print lacks {LABEL_ZIPS[index]}")
         # The sheets read back by the scanner: every code, in order, its row's, in tolerance.
-        for dpi, (sheets, statuses) in scanned_sheets(page, options, images, work,
-                                                      "labels").items():
+        for dpi, (sheets, statuses) in scanned_sheets(
+                options, pathlib.Path(work) / "labels", "scanned").items():
             wanted = [[(zip_code, []) for zip_code in LABEL_ZIPS[:20]], [(LABEL_ZIPS[20], [])]]
             if sheets != wanted or statuses != [0, 0]:
                 page.fail(f"the labels scanned at {dpi} dpi read {sheets}, status {statuses}")
