@@ -6,7 +6,7 @@ import { addressLines, ask, lastBatchMode } from "./batch.js";
 import { element } from "./dom.js";
 import { PRINT_LAYOUTS } from "./layouts.js";
 import { pageStorage } from "./storage.js";
-import { countOf, fitNote, piecesNote } from "./words.js";
+import { countOf, fitNote, noRoomNote, piecesNote } from "./words.js";
 
 const sheets = element("sheets");
 const printLayout = element("print-layout");
@@ -75,6 +75,10 @@ function pieceElement(piece, layout, mode, from, place) {
   element.style.top = `${layout.first.top + row * layout.piece.height}in`;
   element.style.width = `${layout.piece.width}in`;
   element.style.height = `${layout.piece.height}in`;
+  if (layout.address === null) {
+    const { left, top } = layout.padding;
+    element.style.padding = `${top}in ${left}in 0`;
+  }
   if (layout.returnAddress && from.length > 0) {
     const corner = document.createElement("div");
     corner.className = "return-block";
@@ -149,6 +153,25 @@ function fitLines() {
   return { smaller, tooLong: [...tooLong].sort((a, b) => a - b) };
 }
 
+// The clear space a code needs to its left and right, in CSS pixels (1/8 inch).
+const CODE_CLEAR = 96 / 8;
+
+// The codes that have no room in their piece with their clear space to either side, measured as
+// the sheets print: their pieces' rows.
+function codesWithoutRoom() {
+  sheets.classList.add("measuring");
+  const rows = [];
+  for (const code of sheets.querySelectorAll(".piece-code")) {
+    const piece = code.closest(".piece").getBoundingClientRect();
+    const left = code.getBoundingClientRect().left;
+    if (left - piece.left < CODE_CLEAR || left + code.scrollWidth > piece.right - CODE_CLEAR) {
+      rows.push(Number(code.dataset.row));
+    }
+  }
+  sheets.classList.remove("measuring");
+  return rows;
+}
+
 // Why the address lines cannot print on a layout, or "": a name in braces that no column has
 // (its lines would be left out of every piece), or more lines than the layout holds (the last
 // would be left off: a ZIP code, often).
@@ -191,9 +214,23 @@ async function printBatch() {
   // The lines are measured in them too.
   await Promise.all(sheetFonts(mode).map((font) => document.fonts.load(font)));
   await document.fonts.ready;
+  // A code prints only where it has its clear space: the pieces without room go without it,
+  // and only where the user has agreed to that.
+  const noRoom = codesWithoutRoom();
+  if (noRoom.length > 0 && !element("print-without-code").checked) {
+    sheets.replaceChildren();
+    printBatchNote.textContent = `Not printed: ${noRoomNote(noRoom.length, layout.label)}`;
+    return;
+  }
+  for (const code of sheets.querySelectorAll(".piece-code")) {
+    if (noRoom.includes(Number(code.dataset.row))) {
+      code.remove();
+    }
+  }
   const { smaller, tooLong } = fitLines();
   printBatchNote.textContent = [piecesNote(layout.kind, pieces.length, uncoded,
-    layout.across * layout.down), fitNote(smaller, tooLong)].filter((text) => text !== "").join(" ");
+    layout.across * layout.down, noRoom.length), fitNote(smaller, tooLong)]
+    .filter((text) => text !== "").join(" ");
   document.body.dataset.print = "sheets";
   print();
 }

@@ -35,14 +35,30 @@ export function linesOf(text) {
 
 // What a print of the batch holds, said before it prints: "3 envelopes; every one with its bar
 // code.", "21 labels on 2 sheets; 1 piece goes without a bar code: its row was refused."
-export function piecesNote(kind, count, uncoded, perSheet) {
-  const pieces = kind === "envelope" ? countOf(count, "envelope", "envelopes")
-    : `${countOf(count, "label", "labels")} on ${countOf(Math.ceil(count / perSheet), "sheet", "sheets")}`;
-  if (uncoded === 0) {
-    return `${pieces}; every one with its bar code.`;
+export function piecesNote(kind, count, uncoded, perSheet, noRoom = 0) {
+  const many = { envelope: "envelopes", postcard: "postcards", label: "labels" }[kind];
+  const counted = countOf(count, kind, many);
+  const pieces = perSheet === 1 ? counted
+    : `${counted} on ${countOf(Math.ceil(count / perSheet), "sheet", "sheets")}`;
+  const without = [];
+  if (uncoded > 0) {
+    const rows = uncoded === 1 ? "its row was" : "their rows were";
+    without.push(`${countOf(uncoded, "piece goes", "pieces go")} without a bar code: ${rows} refused`);
   }
-  const rows = uncoded === 1 ? "its row was" : "their rows were";
-  return `${pieces}; ${countOf(uncoded, "piece goes", "pieces go")} without a bar code: ${rows} refused.`;
+  if (noRoom > 0) {
+    without.push(`${countOf(noRoom, "piece goes", "pieces go")} without a bar code: no room for ` +
+      "it with its clear space");
+  }
+  return without.length === 0 ? `${pieces}; every one with its bar code.`
+    : `${pieces}; ${without.join("; ")}.`;
+}
+
+// Why a print stops for codes with no room: "3 pieces have no room for their bar code with 1/8
+// inch clear to either side on Avery 5160 labels (...): choose a wider layout, or tick ...".
+export function noRoomNote(count, layoutLabel) {
+  return `${countOf(count, "piece has", "pieces have")} no room for ${count === 1 ? "its" : "their"} ` +
+    `bar code with 1/8 inch clear to either side on ${layoutLabel}: choose a wider layout, or ` +
+    "tick \u201cprint those pieces without a bar code\u201d.";
 }
 
 // What the fitting of the address lines did, said before a print, or "": "2 lines are set

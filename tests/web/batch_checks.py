@@ -566,7 +566,8 @@ def print_batch(browser, layout, lines, sender=None):
 # A row for the table of print layouts that only a test adds.
 TEST_CARDS = """  { id: "test-cards", label: "Test cards, 4 a page", kind: "label",
     page: { width: 6, height: 4 }, across: 2, down: 2, piece: { width: 3, height: 2 },
-    first: { left: 0, top: 0 }, gap: 0, address: null, returnAddress: false, mostLines: 4 },
+    first: { left: 0, top: 0 }, gap: 0, address: null, padding: { left: 0.2, top: 0.06 },
+    returnAddress: false, mostLines: 4 },
 """
 
 
@@ -745,7 +746,9 @@ def check_print_sheets(browser, options, page):
         run_batch(browser)
         offered = browser.execute_script(
             "return [...document.getElementById('print-layout').options].map(o => o.value);")
-        if offered != ["envelope-10", "avery-5161", "test-cards"]:
+        if offered != ["envelope-10", "envelope-9", "envelope-6-3-4", "envelope-6x9",
+                       "envelope-9x12", "postcard-4x6", "postcard-4-1-4x5-1-2", "avery-5161",
+                       "avery-5162", "avery-5163", "avery-5164", "avery-5160", "test-cards"]:
             page.fail(f"with a row added the page offers {offered}")
         note = print_batch(browser, "test-cards", "{zip}")
         if note != "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused.":

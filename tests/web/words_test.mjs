@@ -27,6 +27,15 @@ const cases = [
     "20 labels on 1 sheet; 2 pieces go without a bar code: their rows were refused."],
   ["one uncoded", words.piecesNote("label", 2, 1, 20),
     "2 labels on 1 sheet; 1 piece goes without a bar code: its row was refused."],
+  ["postcards four a sheet", words.piecesNote("postcard", 5, 0, 4),
+    "5 postcards on 2 sheets; every one with its bar code."],
+  ["no room, and refused", words.piecesNote("label", 31, 1, 30, 2),
+    "31 labels on 2 sheets; 1 piece goes without a bar code: its row was refused; 2 pieces go " +
+    "without a bar code: no room for it with its clear space."],
+  ["no room stops the print", words.noRoomNote(1, "Avery 5160 labels (2-5/8 by 1 inch, 30 a Letter sheet)"),
+    "1 piece has no room for its bar code with 1/8 inch clear to either side on Avery 5160 " +
+    "labels (2-5/8 by 1 inch, 30 a Letter sheet): choose a wider layout, or tick \u201cprint " +
+    "those pieces without a bar code\u201d."],
   ["a ZIP code is no formula", words.guardFormula("12345-6789"), "12345-6789"],
   ["= guarded", words.guardFormula("=1+1"), "'=1+1"],
   ["+ guarded", words.guardFormula("+1"), "'+1"],
