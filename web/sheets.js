@@ -161,10 +161,13 @@ const CODE_CLEAR = 96 / 8;
 function codesWithoutRoom() {
   sheets.classList.add("measuring");
   const rows = [];
+  const range = document.createRange();
   for (const code of sheets.querySelectorAll(".piece-code")) {
     const piece = code.closest(".piece").getBoundingClientRect();
-    const left = code.getBoundingClientRect().left;
-    if (left - piece.left < CODE_CLEAR || left + code.scrollWidth > piece.right - CODE_CLEAR) {
+    // The string's own box, not its line's, which spans the block.
+    range.selectNodeContents(code);
+    const string = range.getBoundingClientRect();
+    if (string.left - piece.left < CODE_CLEAR || string.right > piece.right - CODE_CLEAR) {
       rows.push(Number(code.dataset.row));
     }
   }

@@ -959,9 +959,11 @@ def main():
         "print_empty": check_print_empty,
     }
     import batch_checks
+    import layout_checks
     import read_checks
     page = sys.modules[__name__]
-    for name, check in {**batch_checks.CHECKS, **read_checks.CHECKS}.items():
+    for name, check in {**batch_checks.CHECKS, **layout_checks.CHECKS,
+                        **read_checks.CHECKS}.items():
         checks[name] = lambda browser, options, check=check: check(browser, options, page)
     if options.check not in checks:
         sys.exit(f"unknown check {options.check}")

@@ -1,0 +1,136 @@
+"""Every print layout as printed: a batch that fills more than one sheet, Chromium's print to
+PDF at the layout's page size, rasterised at 600 dpi and read back by the command line's scanner:
+each page's size, each code inside its piece with 1/8 inch clear to either side, matched to its
+row, within every tolerance. And the codes that have no room on a narrow label: refused before
+the print, or printed without them where the user agrees."""
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "scan"))
+import scan_check  # noqa: E402
+
+DPI = 600
+CLEAR = 0.125
+
+
+def pieces_printed(browser):
+    """The printed sheets' pieces, as the page laid them out: for each sheet, its pieces' rows
+    and places in inches."""
+    return browser.execute_script(
+        "return [...document.querySelectorAll('#sheets .sheet')].map((sheet) =>"
+        " [...sheet.querySelectorAll('.piece')].map((piece) => ({"
+        " row: Number(piece.dataset.row), left: parseFloat(piece.style.left),"
+        " top: parseFloat(piece.style.top), width: parseFloat(piece.style.width),"
+        " height: parseFloat(piece.style.height),"
+        " coded: piece.querySelector('.piece-code') !== null })));")
+
+
+def code_length(measured):
+    """A code's length from its first bar's left edge to its last bar's right edge, in inches,
+    from the scanner's measurements."""
+    bars = int(re.match(r"(\d+) bars", measured)[1])
+    width = float(re.search(r"bar width ([\d.]+)(?: to ([\d.]+))? in", measured)[1])
+    per_inch = float(re.search(r"([\d.]+) bars per inch", measured)[1])
+    return (bars - 1) / per_inch + width
+
+
+def check_layouts(browser, options, page):
+    import batch_checks
+    browser.get(page.page_url(options))
+    batch_checks.stub_downloads(browser)
+    layouts = browser.execute_script(
+        "return [...document.getElementById('print-layout').options].map(o => o.value);")
+    with tempfile.TemporaryDirectory() as work:
+        for layout in layouts:
+            # One more ZIP code than a sheet holds, each different, 5 digits: a code that every
+            # layout has room for. A first print lays a sheet out, to count its pieces.
+            browser.find_element(By.ID, "mode-postnet").click()
+            zips = [f"{10000 + 37 * index:05d}" for index in range(31)]
+            browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                                   "\n".join(zips))
+            batch_checks.run_batch(browser)
+            batch_checks.print_batch(browser, layout, "Resident\n{zip}")
+            per_sheet = len(pieces_printed(browser)[0])
+            zips = zips[:per_sheet + 1]
+            browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                                   "\n".join(zips))
+            batch_checks.run_batch(browser)
+            batch_checks.print_batch(browser, layout, "Resident\n{zip}")
+            sheets = pieces_printed(browser)
+            if len(sheets) != 2 or len(sheets[1]) != 1:
+                page.fail(f"{layout}: {[len(sheet) for sheet in sheets]} pieces a sheet for "
+                          f"{len(zips)} rows")
+            folder = pathlib.Path(work) / layout
+            folder.mkdir()
+            images, sizes, _ = batch_checks.printed_pages(browser, folder)
+            width, height = browser.execute_script(
+                "const s = document.querySelector('#sheets .sheet');"
+                "return [parseFloat(s.style.width), parseFloat(s.style.height)];")
+            if sizes != [(round(width * 72), round(height * 72))] * len(sheets):
+                page.fail(f"{layout}: pages of {sizes} points, not {width} by {height} inches")
+            for number, (image, pieces) in enumerate(zip(images, sheets)):
+                path = folder / f"scan-{number + 1}.png"
+                image.save(path, dpi=(DPI, DPI))
+                done = subprocess.run([options.linux, "--scan", str(path)],
+                                      stdout=subprocess.PIPE, check=False)
+                codes = scan_check.parse(done.stdout.decode("cp437"))
+                where = f"{layout} sheet {number + 1}"
+                if done.returncode != 0 or len(codes) != len(pieces):
+                    page.fail(f"{where}: {len(codes)} codes read for {len(pieces)} pieces, "
+                              f"status {done.returncode}")
+                for code in codes:
+                    if code["kind"] is None:
+                        page.fail(f"{where}: {code['why']}")
+                        continue
+                    left, right = code["x"], code["x"] + code_length(code["measured"])
+                    inside = [piece for piece in pieces
+                              if piece["left"] <= left <= piece["left"] + piece["width"] and
+                              piece["top"] <= code["y"] <= piece["top"] + piece["height"]]
+                    if len(inside) != 1:
+                        page.fail(f"{where}: a code at {left}, {code['y']} is in no piece")
+                        continue
+                    piece = inside[0]
+                    if left - piece["left"] < CLEAR - 0.01 or \
+                            piece["left"] + piece["width"] - right < CLEAR - 0.01:
+                        page.fail(f"{where}: the code of row {piece['row']} has "
+                                  f"{left - piece['left']:.3f} and "
+                                  f"{piece['left'] + piece['width'] - right:.3f} in clear in its "
+                                  "piece")
+                    if code["data"] != zips[piece["row"] - 1]:
+                        page.fail(f"{where}: row {piece['row']}'s code reads {code['data']}")
+                    if scan_check.verdict(code["measured"]) != []:
+                        page.fail(f"{where}: row {piece['row']}: "
+                                  f"{scan_check.verdict(code['measured'])}")
+            print(f"{layout}: {len(sheets)} sheets of {per_sheet}, every code read in its piece")
+
+        # The Intelligent Mail barcode on 5160 labels has no room: refused, then printed without
+        # it where the user agrees.
+        batch_checks.fill_imb(browser, "00", "270", "123456")
+        browser.execute_script(
+            "document.getElementById('imb-batch-start').value = '000000500';"
+            "document.getElementById('batch').value = '01234\\n02134';")
+        batch_checks.run_batch(browser)
+        browser.execute_script(
+            "document.getElementById('print-layout').value = 'avery-5160';"
+            "document.getElementById('address-lines').value = '{zip}';"
+            "window.printed = 0; document.getElementById('print-batch').click();")
+        page.WebDriverWait(browser, 30).until(
+            lambda b: b.find_element(By.ID, "print-batch-note").text.startswith("Not printed"))
+        note = browser.find_element(By.ID, "print-batch-note").text
+        if not note.startswith("Not printed: 2 pieces have no room for their bar code") or \
+                browser.execute_script("return window.printed;") != 0:
+            page.fail(f"IMb on 5160 labels: {note!r}")
+        browser.find_element(By.ID, "print-without-code").click()
+        note = batch_checks.print_batch(browser, "avery-5160", "{zip}")
+        if note != ("2 labels on 1 sheet; 2 pieces go without a bar code: no room for it with "
+                    "its clear space.") or \
+                any(piece["coded"] for piece in pieces_printed(browser)[0]):
+            page.fail(f"IMb on 5160 labels, printed without: {note!r}")
+
+
+CHECKS = {"print_layouts": check_layouts}
