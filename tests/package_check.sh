@@ -109,9 +109,13 @@ root=$scratch/root
 mkdir "$root"
 dpkg -x "$deb" "$root"
 # Debian 12's own C start files lack the control-flow marks, so that one check cannot pass.
-# The program's one fortifiable call is poll, on a one-element array of one descriptor: glibc's
+# The program's own fortifiable call is poll, on a one-element array of one descriptor: glibc's
 # fortified poll proves that safe while compiling and calls plain poll, which hardening-check
-# then lists as unprotected. So every other property must hold, and poll alone may be listed.
+# then lists as unprotected. The scanner adds fread, which fills the image file's buffer up to
+# the room it counts, and the image decoder's (stb_image's) memcpy, memmove and memset, on
+# buffers that it allocates by the image's size: glibc cannot know those sizes while compiling,
+# so it calls the plain functions. So every other property must hold, and those alone may be
+# listed: any other function (a string copy, a printf) fails the check.
 # Newer hardening-check (Debian 13's) also asks for branch protection, which on amd64 no Debian
 # program has, /usr/bin/ls included, as Debian's C library carries no control-flow marks there:
 # it cannot be asked of this one either. The option is passed only where it exists (the script
@@ -123,8 +127,15 @@ fi
 hardening-check "${skip[@]}" --nofortify "$root/usr/bin/torvelin"
 unprotected=$({ hardening-check --verbose "${skip[@]}" "$root/usr/bin/torvelin" || true; } |
     sed -n 's/^\tunprotected: //p' | sort -u | tr '\n' ' ')
-if [ -n "$unprotected" ] && [ "$unprotected" != "poll " ]; then
-    echo "FAIL: unprotected fortifiable functions: $unprotected"
+allowed=" fread memcpy memmove memset poll "
+for function in $unprotected; do
+    case $allowed in
+    *" $function "*) ;;
+    *) unexpected="${unexpected:-}$function " ;;
+    esac
+done
+if [ -n "${unexpected:-}" ]; then
+    echo "FAIL: unprotected fortifiable functions: $unexpected"
     exit 1
 fi
 

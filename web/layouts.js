@@ -6,8 +6,9 @@
 // on it (`across` by `down`, each `piece` big, the first at `first`, `gap` between columns),
 // where the address block goes in a piece (`address`; where there is none, `padding` places it
 // from the piece's top left corner), whether the return address goes in the top left corner,
-// and the most address lines. Sizes in inches. The sheets, their @page sizes, the choice and the
-// note are all made from these rows: a new layout is a new row.
+// and the most address lines; an envelope may take its code in the barcode clear zone instead of
+// the address block (`clearZone`, not on a flat). Sizes in inches. The sheets, their @page
+// sizes, the choice and the note are all made from these rows: a new layout is a new row.
 //
 // An address block on an envelope or a postcard stands in the area that the Postal Service's
 // machines read (DMM 202.2: at least 1/2 inch from the left and right edges, its bottom line at
@@ -22,19 +23,23 @@ export const PRINT_LAYOUTS = [
   { id: "envelope-10", label: "#10 envelopes (9.5 by 4.125 inches), one a page", kind: "envelope",
     page: { width: 9.5, height: 4.125 }, across: 1, down: 1, piece: { width: 9.5, height: 4.125 },
     first: { left: 0, top: 0 }, gap: 0, address: { left: 3.6, top: 1.7, width: 5.5 },
-    returnAddress: true, mostLines: 5 },
+    returnAddress: true, mostLines: 5,
+    clearZone: true },
   { id: "envelope-9", label: "#9 envelopes (8.875 by 3.875 inches), one a page", kind: "envelope",
     page: { width: 8.875, height: 3.875 }, across: 1, down: 1,
     piece: { width: 8.875, height: 3.875 }, first: { left: 0, top: 0 }, gap: 0,
-    address: { left: 3.3, top: 1.55, width: 5.2 }, returnAddress: true, mostLines: 5 },
+    address: { left: 3.3, top: 1.55, width: 5.2 }, returnAddress: true, mostLines: 5,
+    clearZone: true },
   { id: "envelope-6-3-4", label: "#6-3/4 envelopes (6.5 by 3.625 inches), one a page",
     kind: "envelope", page: { width: 6.5, height: 3.625 }, across: 1, down: 1,
     piece: { width: 6.5, height: 3.625 }, first: { left: 0, top: 0 }, gap: 0,
-    address: { left: 2.4, top: 1.45, width: 3.7 }, returnAddress: true, mostLines: 5 },
+    address: { left: 2.4, top: 1.45, width: 3.7 }, returnAddress: true, mostLines: 5,
+    clearZone: true },
   { id: "envelope-6x9", label: "6 by 9 inch envelopes, one a page", kind: "envelope",
     page: { width: 9, height: 6 }, across: 1, down: 1, piece: { width: 9, height: 6 },
     first: { left: 0, top: 0 }, gap: 0, address: { left: 3.4, top: 2.4, width: 5.1 },
-    returnAddress: true, mostLines: 5 },
+    returnAddress: true, mostLines: 5,
+    clearZone: true },
   // A flat: the address block in the middle of the upper half, as on a catalog.
   { id: "envelope-9x12", label: "9 by 12 inch envelopes (flats), one a page", kind: "envelope",
     page: { width: 12, height: 9 }, across: 1, down: 1, piece: { width: 12, height: 9 },

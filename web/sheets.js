@@ -10,6 +10,7 @@ import { countOf, fitNote, noRoomNote, piecesNote } from "./words.js";
 
 const sheets = element("sheets");
 const printLayout = element("print-layout");
+const codePlace = element("print-code-place");
 const returnAddress = element("return-address");
 const printBatchNote = element("print-batch-note");
 const addressLinesReason = element("address-lines-reason");
@@ -63,6 +64,11 @@ function addressBlock(piece, mode) {
   return block;
 }
 
+// Where a code in the barcode clear zone stands, in inches: its first bar from the piece's right
+// edge, and its line's foot from the bottom edge.
+const CLEAR_ZONE_FIRST_BAR = 4;
+const CLEAR_ZONE_FOOT = 0.125;
+
 // A piece placed at its place on its sheet, with the return address where the layout has one
 // and its address block.
 function pieceElement(piece, layout, mode, from, place) {
@@ -85,7 +91,18 @@ function pieceElement(piece, layout, mode, from, place) {
     corner.append(...from.slice(0, 5).map((text) => lineElement("piece-line", text)));
     element.appendChild(corner);
   }
+  const inClearZone = layout.clearZone === true && codePlace.value === "clear-zone";
   const block = addressBlock(piece, mode);
+  const code = block.querySelector(".piece-code");
+  if (inClearZone && code !== null) {
+    // The barcode clear zone: the lower right corner, 4-3/4 inches from the right edge and 5/8
+    // inch up from the bottom. The code's first bar stands 4 inches from the right edge (3-1/2
+    // to 4-1/4 is the rule), its line's foot 1/8 inch above the bottom edge.
+    code.classList.add("in-clear-zone");
+    code.style.left = `${layout.piece.width - CLEAR_ZONE_FIRST_BAR}in`;
+    code.style.bottom = `${CLEAR_ZONE_FOOT}in`;
+    element.appendChild(code);
+  }
   if (layout.address !== null) {
     block.classList.add("placed");
     block.style.left = `${layout.address.left}in`;

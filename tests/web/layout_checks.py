@@ -108,6 +108,50 @@ def check_layouts(browser, options, page):
                                   f"{scan_check.verdict(code['measured'])}")
             print(f"{layout}: {len(sheets)} sheets of {per_sheet}, every code read in its piece")
 
+        # The code in the barcode clear zone of each envelope that takes it: its first bar 3-1/2
+        # to 4-1/4 inches from the right edge, its bars inside the bottom 5/8 inch, and no other
+        # ink in the zone.
+        browser.execute_script("document.getElementById('print-code-place').value = 'clear-zone';"
+                               "document.getElementById('batch').value = '12345\\n12346';")
+        batch_checks.run_batch(browser)
+        for layout in [name for name in layouts if name.startswith("envelope-")]:
+            batch_checks.print_batch(browser, layout, "Resident\n{zip}")
+            in_zone = browser.execute_script(
+                "return document.querySelectorAll('#sheets .piece-code.in-clear-zone').length;")
+            if layout == "envelope-9x12":
+                if in_zone != 0:
+                    page.fail("a flat takes its code in the clear zone")
+                continue
+            folder = pathlib.Path(work) / f"{layout}-zone"
+            folder.mkdir()
+            images, _, _ = batch_checks.printed_pages(browser, folder)
+            piece = pieces_printed(browser)[0][0]
+            path = folder / "scan.png"
+            images[0].save(path, dpi=(DPI, DPI))
+            done = subprocess.run([options.linux, "--scan", str(path)], stdout=subprocess.PIPE,
+                                  check=False)
+            codes = scan_check.parse(done.stdout.decode("cp437"))
+            if len(codes) != 1 or codes[0]["data"] != "12345" or done.returncode != 0:
+                page.fail(f"{layout} with the code in the clear zone: {codes}")
+                continue
+            code = codes[0]
+            from_right = piece["width"] - code["x"]
+            full = scan_check.ranges(code["measured"])["tall bars"][1]
+            if not 3.5 <= from_right <= 4.25 or code["y"] < piece["height"] - 0.625 or \
+                    code["y"] + full > piece["height"]:
+                page.fail(f"{layout}: the code's first bar is {from_right:.2f} in from the right "
+                          f"edge, its top {piece['height'] - code['y']:.2f} in up")
+            zone = images[0].crop((round((piece["width"] - 4.75) * DPI),
+                                   round((piece["height"] - 0.625) * DPI),
+                                   round(piece["width"] * DPI), round(piece["height"] * DPI)))
+            left = round((code["x"] - (piece["width"] - 4.75) - 0.02) * DPI)
+            right = left + round((code_length(code["measured"]) + 0.04) * DPI)
+            ink = [x for x in range(zone.size[0]) if not left <= x < right
+                   for y in range(0, zone.size[1], 4) if zone.getpixel((x, y)) < 128]
+            if ink:
+                page.fail(f"{layout}: ink in the clear zone besides the code, at {len(ink)} points")
+        browser.execute_script("document.getElementById('print-code-place').value = 'address';")
+
         # The Intelligent Mail barcode on 5160 labels has no room: refused, then printed without
         # it where the user agrees.
         batch_checks.fill_imb(browser, "00", "270", "123456")
