@@ -162,8 +162,12 @@ function fitLines() {
     const piece = line.closest(".address-block") && line.closest(".piece");
     if (line.scrollWidth <= line.clientWidth) {
       smaller += 1;
-    } else if (piece) {
-      tooLong.add(Number(piece.dataset.row));
+      line.classList.add("set-smaller");
+    } else {
+      line.classList.add("cut");
+      if (piece) {
+        tooLong.add(Number(piece.dataset.row));
+      }
     }
   }
   sheets.classList.remove("measuring");
@@ -209,25 +213,90 @@ function linesReason(template, unknown, layout) {
   return "";
 }
 
-async function printBatch() {
+// The printer's nudge for a layout, kept per layout: { x, y } in inches, right and down, each
+// a whole number of 1/32 inch from -1/2 to +1/2; or the reason a field's text is none.
+const OFFSET_KEY = "torvelin.print-offset.";
+const offsetFields = { x: element("print-offset-x"), y: element("print-offset-y") };
+const MOST_OFFSET = 0.5;
+const OFFSET_STEP = 1 / 32;
+
+function offsetOf(text) {
+  const value = text.trim() === "" ? 0 : Number(text);
+  if (!Number.isFinite(value) || Math.abs(value) > MOST_OFFSET) {
+    return null;
+  }
+  return Math.round(value / OFFSET_STEP) * OFFSET_STEP;
+}
+
+// The fields' offsets, each field's reason shown beside it; null where one is refused.
+function offsets() {
+  const offset = {};
+  let refused = false;
+  for (const [axis, field] of Object.entries(offsetFields)) {
+    offset[axis] = offsetOf(field.value);
+    const reason = offset[axis] === null
+      ? "A nudge is a number of inches from -0.5 to 0.5, such as 0.0625 (1/16 inch)." : "";
+    element(`${field.id}-reason`).textContent = reason;
+    field.setAttribute("aria-invalid", reason === "" ? "false" : "true");
+    refused = refused || offset[axis] === null;
+  }
+  return refused ? null : offset;
+}
+
+function showOffsets() {
+  const kept = JSON.parse(pageStorage.getItem(OFFSET_KEY + printLayout.value) || "null");
+  for (const [axis, field] of Object.entries(offsetFields)) {
+    const value = kept !== null && typeof kept === "object" ? offsetOf(String(kept[axis])) : 0;
+    field.value = String(value === null ? 0 : value);
+  }
+  offsets();
+}
+
+for (const field of Object.values(offsetFields)) {
+  field.addEventListener("change", () => {
+    const offset = offsets();
+    if (offset !== null) {
+      pageStorage.setItem(OFFSET_KEY + printLayout.value, JSON.stringify(offset));
+    }
+  });
+}
+printLayout.addEventListener("change", showOffsets);
+showOffsets();
+
+// Moves every piece of the sheets by the nudge.
+function nudge(pages, offset) {
+  for (const page of pages) {
+    for (const piece of page.querySelectorAll(".piece, .ruler")) {
+      piece.style.left = `${parseFloat(piece.style.left) + offset.x}in`;
+      piece.style.top = `${parseFloat(piece.style.top) + offset.y}in`;
+    }
+  }
+}
+
+// Lays the batch's pieces out as they print, in #sheets: { layout, pieces, note } where they
+// can print, or { refused: note }.
+async function laySheets() {
   const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
+  const offset = offsets();
+  if (offset === null) {
+    return { refused: "Not printed: the printer's nudge is no number of inches from -0.5 to 0.5." };
+  }
   const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines });
   const reason = linesReason(addressLines.value, answer.unknown || [], layout);
   addressLinesReason.textContent = reason;
   addressLines.setAttribute("aria-invalid", reason === "" ? "false" : "true");
   if (reason !== "") {
-    printBatchNote.textContent = "Not printed: the address lines cannot print as they stand.";
-    return;
+    return { refused: "Not printed: the address lines cannot print as they stand." };
   }
   const pieces = answer.pieces || [];
   if (pieces.length === 0) {
-    printBatchNote.textContent =
-      "Nothing to print: run the batch first, with address lines that name its columns.";
-    return;
+    return { refused: "Nothing to print: run the batch first, with address lines that name its columns." };
   }
   const uncoded = pieces.filter((piece) => piece.code === "").length;
   const mode = lastBatchMode();
-  sheets.replaceChildren(...sheetsOf(pieces, layout, mode));
+  const pages = sheetsOf(pieces, layout, mode);
+  nudge(pages, offset);
+  sheets.replaceChildren(...pages);
   sheets.dataset.layout = layout.id;
   // The print waits for the fonts that the sheets use, each at its size, and not only for those
   // that the page has asked for so far: a code set before its font is there prints as letters.
@@ -239,8 +308,7 @@ async function printBatch() {
   const noRoom = codesWithoutRoom();
   if (noRoom.length > 0 && !element("print-without-code").checked) {
     sheets.replaceChildren();
-    printBatchNote.textContent = `Not printed: ${noRoomNote(noRoom.length, layout.label)}`;
-    return;
+    return { refused: `Not printed: ${noRoomNote(noRoom.length, layout.label)}` };
   }
   for (const code of sheets.querySelectorAll(".piece-code")) {
     if (noRoom.includes(Number(code.dataset.row))) {
@@ -248,11 +316,135 @@ async function printBatch() {
     }
   }
   const { smaller, tooLong } = fitLines();
-  printBatchNote.textContent = [piecesNote(layout.kind, pieces.length, uncoded,
-    layout.across * layout.down, noRoom.length), fitNote(smaller, tooLong)]
-    .filter((text) => text !== "").join(" ");
+  const note = [piecesNote(layout.kind, pieces.length, uncoded, layout.across * layout.down,
+    noRoom.length), fitNote(smaller, tooLong)].filter((text) => text !== "").join(" ");
+  return { layout, pieces, note };
+}
+
+async function printBatch() {
+  const laid = await laySheets();
+  printBatchNote.textContent = laid.refused || laid.note;
+  if (laid.refused) {
+    return;
+  }
+  showPreview();
   document.body.dataset.print = "sheets";
   print();
+}
+
+// The alignment page: one sheet of the layout with each piece's outline and a ruler in 1/8
+// inches along its top, nudged as the pieces are, to hold against a sheet of labels in front of
+// a light.
+function alignmentSheet(layout) {
+  const page = document.createElement("section");
+  page.className = "sheet alignment-sheet";
+  page.style.width = `${layout.page.width}in`;
+  page.style.height = `${layout.page.height}in`;
+  page.style.setProperty("page", pageNameOf(layout));
+  for (let place = 0; place < layout.across * layout.down; place += 1) {
+    const outline = document.createElement("div");
+    outline.className = "piece outline";
+    const column = place % layout.across;
+    const row = Math.floor(place / layout.across);
+    outline.style.left = `${layout.first.left + column * (layout.piece.width + layout.gap)}in`;
+    outline.style.top = `${layout.first.top + row * layout.piece.height}in`;
+    outline.style.width = `${layout.piece.width}in`;
+    outline.style.height = `${layout.piece.height}in`;
+    page.appendChild(outline);
+  }
+  const ruler = document.createElement("div");
+  ruler.className = "ruler";
+  ruler.style.left = "0in";
+  ruler.style.top = "0in";
+  for (let eighths = 1; eighths < layout.page.width * 8; eighths += 1) {
+    const tick = document.createElement("span");
+    tick.className = eighths % 8 === 0 ? "tick inch" : eighths % 4 === 0 ? "tick half" : "tick";
+    tick.style.left = `${eighths / 8}in`;
+    ruler.appendChild(tick);
+  }
+  page.appendChild(ruler);
+  return page;
+}
+
+element("print-alignment").addEventListener("click", () => {
+  const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
+  const offset = offsets();
+  if (offset === null) {
+    printBatchNote.textContent = "Not printed: the printer's nudge is no number of inches from -0.5 to 0.5.";
+    return;
+  }
+  const page = alignmentSheet(layout);
+  nudge([page], offset);
+  sheets.replaceChildren(page);
+  sheets.dataset.layout = layout.id;
+  printBatchNote.textContent = `The alignment page for ${layout.label}: each piece's outline, and ` +
+    "a ruler in 1/8 inches along the top.";
+  document.body.dataset.print = "sheets";
+  print();
+});
+
+// The preview: the sheets as they print, the first one at a time, scaled to the screen's
+// width, from the same layout; again whenever a setting changes.
+const preview = element("print-preview");
+const previewSheet = element("print-preview-sheet");
+const previewStatus = element("print-preview-status");
+let previewAt = 0;
+
+function showPreview() {
+  const pages = [...sheets.querySelectorAll(".sheet")];
+  preview.hidden = pages.length === 0;
+  if (pages.length === 0) {
+    return;
+  }
+  previewAt = Math.min(previewAt, pages.length - 1);
+  const copy = pages[previewAt].cloneNode(true);
+  const scale = Math.min(1, (preview.clientWidth || 600) / (parseFloat(copy.style.width) * 96));
+  copy.style.transform = `scale(${scale})`;
+  copy.style.transformOrigin = "top left";
+  previewSheet.style.height = `${parseFloat(copy.style.height) * 96 * scale}px`;
+  previewSheet.replaceChildren(copy);
+  previewStatus.textContent = `Sheet ${previewAt + 1} of ${pages.length}`;
+  element("print-preview-previous").disabled = previewAt === 0;
+  element("print-preview-next").disabled = previewAt === pages.length - 1;
+}
+
+// The last preview asked for: one that an earlier change started gives way to it.
+let previewRun = 0;
+
+async function updatePreview() {
+  previewRun += 1;
+  const mine = previewRun;
+  const laid = await laySheets();
+  if (mine !== previewRun) {
+    return;
+  }
+  printBatchNote.textContent = laid.refused || laid.note;
+  if (laid.refused) {
+    sheets.replaceChildren();
+  }
+  showPreview();
+}
+
+element("print-preview-previous").addEventListener("click", () => {
+  previewAt = Math.max(0, previewAt - 1);
+  showPreview();
+});
+element("print-preview-next").addEventListener("click", () => {
+  previewAt += 1;
+  showPreview();
+});
+element("print-preview-show").addEventListener("click", () => {
+  previewAt = 0;
+  updatePreview();
+});
+// A setting changed while the preview is shown: shown again.
+for (const id of ["print-layout", "address-lines", "return-address", "print-code-place",
+  "print-offset-x", "print-offset-y", "print-without-code"]) {
+  element(id).addEventListener("change", () => {
+    if (!preview.hidden) {
+      updatePreview();
+    }
+  });
 }
 
 element("print-batch").addEventListener("click", printBatch);

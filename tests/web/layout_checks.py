@@ -177,4 +177,125 @@ def check_layouts(browser, options, page):
             page.fail(f"IMb on 5160 labels, printed without: {note!r}")
 
 
-CHECKS = {"print_layouts": check_layouts}
+def scanned_codes(options, image, path):
+    image.save(path, dpi=(DPI, DPI))
+    done = subprocess.run([options.linux, "--scan", str(path)], stdout=subprocess.PIPE,
+                          check=False)
+    return scan_check.parse(done.stdout.decode("cp437"))
+
+
+def check_offsets_alignment_preview(browser, options, page):
+    import batch_checks
+    browser.get(page.page_url(options))
+    batch_checks.stub_downloads(browser)
+    zips = [f"{20000 + 41 * index:05d}" for index in range(21)]
+    browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                           "\n".join(zips))
+    batch_checks.run_batch(browser)
+    with tempfile.TemporaryDirectory() as work:
+        # A nudge of +1/8 inch right and down moves every code by 1/8 inch (to 1/100).
+        places = {}
+        for nudge in ("0", "0.125"):
+            browser.execute_script(
+                "document.getElementById('print-layout').value = 'avery-5161';"
+                "document.getElementById('print-layout').dispatchEvent(new Event('change'));"
+                "for (const id of ['print-offset-x', 'print-offset-y']) {"
+                " const field = document.getElementById(id); field.value = arguments[0];"
+                " field.dispatchEvent(new Event('change')); }", nudge)
+            batch_checks.print_batch(browser, "avery-5161", "{zip}")
+            folder = pathlib.Path(work) / f"nudge-{nudge}"
+            folder.mkdir()
+            images, _, _ = batch_checks.printed_pages(browser, folder)
+            places[nudge] = {code["data"]: (code["x"], code["y"])
+                             for code in scanned_codes(options, images[0], folder / "scan.png")}
+        moved = [(zip_code, round(places["0.125"][zip_code][0] - x, 3),
+                  round(places["0.125"][zip_code][1] - y, 3))
+                 for zip_code, (x, y) in places["0"].items() if zip_code in places["0.125"]]
+        if len(moved) != 20 or any(abs(dx - 0.125) > 0.01 or abs(dy - 0.125) > 0.01
+                                   for _, dx, dy in moved):
+            page.fail(f"a nudge of 1/8 inch moves the codes by {moved}")
+        # Kept for the layout, after a reload; another layout keeps its own.
+        browser.get(page.page_url(options))
+        batch_checks.stub_downloads(browser)
+        browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                               "\n".join(zips))
+        batch_checks.run_batch(browser)
+        browser.execute_script(
+            "const select = document.getElementById('print-layout'); select.value = 'avery-5161';"
+            "select.dispatchEvent(new Event('change'));")
+        kept = browser.find_element(By.ID, "print-offset-x").get_attribute("value")
+        browser.execute_script(
+            "const select = document.getElementById('print-layout'); select.value = 'avery-5160';"
+            "select.dispatchEvent(new Event('change'));")
+        other = browser.find_element(By.ID, "print-offset-x").get_attribute("value")
+        if (kept, other) != ("0.125", "0"):
+            page.fail(f"the nudge kept for 5161 is {kept!r}, for 5160 {other!r}")
+        # A nudge past half an inch is refused beside its field, and nothing prints.
+        browser.execute_script(
+            "const field = document.getElementById('print-offset-x'); field.value = '0.6';"
+            "field.dispatchEvent(new Event('change')); window.printed = 0;"
+            "document.getElementById('print-batch-note').textContent = '';"
+            "document.getElementById('print-alignment').click();")
+        reason = browser.find_element(By.ID, "print-offset-x-reason").text
+        if not reason.startswith("A nudge is a number of inches") or \
+                browser.execute_script("return window.printed;") != 0:
+            page.fail(f"a nudge of 0.6: {reason!r}")
+
+        # The alignment page: one sheet, each piece's outline where the layout puts it.
+        browser.execute_script(
+            "const select = document.getElementById('print-layout'); select.value = 'avery-5161';"
+            "select.dispatchEvent(new Event('change'));"
+            "for (const id of ['print-offset-x', 'print-offset-y']) {"
+            " const field = document.getElementById(id); field.value = '0';"
+            " field.dispatchEvent(new Event('change')); }"
+            "window.printed = 0; document.getElementById('print-alignment').click();")
+        folder = pathlib.Path(work) / "alignment"
+        folder.mkdir()
+        images, sizes, _ = batch_checks.printed_pages(browser, folder)
+        if sizes != [(612, 792)]:
+            page.fail(f"the alignment page is {sizes} points")
+        image = images[0]
+        for column in range(2):
+            for row in range(10):
+                left = 5 / 32 + column * (4 + 3 / 16)
+                top = 0.5 + row
+                edges = [(left, top + 0.5), (left + 4, top + 0.5), (left + 2, top),
+                         (left + 2, top + 1)]
+                for x, y in edges:
+                    near = [image.getpixel((round(x * DPI) + dx, round(y * DPI) + dy))
+                            for dx in range(-3, 4) for dy in range(-3, 4)]
+                    if min(near) > 128:
+                        page.fail(f"the alignment page has no outline at {x:.3f}, {y:.3f} in")
+                        break
+
+        # The preview: the sheets as they print, one at a time, from the same layout.
+        browser.execute_script("document.getElementById('print-preview-show').click();")
+        page.WebDriverWait(browser, 20).until(
+            lambda b: b.find_element(By.ID, "print-preview-status").text == "Sheet 1 of 2")
+        shown = browser.execute_script(
+            "return [...document.querySelectorAll('#print-preview-sheet .piece-code')]"
+            ".map((code) => code.dataset.row);")
+        printed = browser.execute_script(
+            "return [...document.querySelector('#sheets .sheet').querySelectorAll('.piece-code')]"
+            ".map((code) => code.dataset.row);")
+        if shown != printed or len(shown) != 20:
+            page.fail(f"the preview shows the rows {shown}, the print {printed}")
+        browser.find_element(By.ID, "print-preview-next").click()
+        if browser.find_element(By.ID, "print-preview-status").text != "Sheet 2 of 2":
+            page.fail("Next sheet does not show sheet 2")
+        # A setting changed: shown again, from the new layout.
+        browser.execute_script(
+            "const select = document.getElementById('print-layout'); select.value = 'avery-5160';"
+            "select.dispatchEvent(new Event('change'));")
+        page.WebDriverWait(browser, 20).until(
+            lambda b: b.find_element(By.ID, "print-preview-status").text == "Sheet 1 of 1")
+        # A line too long for a 5160 label even at 8 pt is marked in the preview as cut.
+        browser.execute_script(
+            "const lines = document.getElementById('address-lines');"
+            "lines.value = 'W'.repeat(60) + '\\n{zip}';"
+            "lines.dispatchEvent(new Event('change'));")
+        page.WebDriverWait(browser, 20).until(lambda b: b.execute_script(
+            "return document.querySelectorAll('#print-preview-sheet .cut').length;") == 21)
+
+
+CHECKS = {"print_layouts": check_layouts, "print_preview": check_offsets_alignment_preview}
