@@ -94,13 +94,23 @@ function startWorker() {
 }
 startWorker();
 
-export function ask(message) {
+// Sends the worker a job, handing over the objects in `transfer` (a file's bytes, an image).
+export function ask(message, transfer = []) {
   jobNumber += 1;
   const job = jobNumber;
   return new Promise((resolve, reject) => {
     waiting.set(job, { resolve, reject });
-    worker.postMessage({ ...message, job });
+    worker.postMessage({ ...message, job }, transfer);
   });
+}
+
+// The chosen file for the worker: its name, size and time, and its bytes, read here. A worker
+// started from the page's own text cannot read a file chosen from disk in every browser
+// (WebKit's refuses, "The I/O read operation failed"); the page can, and hands the bytes over.
+async function fileForWorker(file) {
+  const bytes = await file.arrayBuffer();
+  return { message: { name: file.name, size: file.size, lastModified: file.lastModified, bytes },
+    transfer: [bytes] };
 }
 
 // The file chosen or dropped.
@@ -143,7 +153,9 @@ export async function lookAtFile(changed) {
   }
   lookNumber += 1;
   const mine = lookNumber;
-  const answer = await ask({ type: "look", file: batchFile, asked: askedOf(changed) });
+  const handed = await fileForWorker(batchFile);
+  const answer = await ask({ type: "look", file: handed.message, asked: askedOf(changed) },
+    handed.transfer);
   if (mine !== lookNumber) {
     return;
   }
@@ -422,9 +434,10 @@ async function runNumbered(loaded, mode, numbering) {
     }
   }
   const file = batchFile;
-  const message = file === null
+  const handed = file === null ? null : await fileForWorker(file);
+  const message = handed === null
     ? { type: "run", text: batchField.value, asked: {}, mode, numbering, tableRows: TABLE_ROWS }
-    : { type: "run", file, mode, numbering, tableRows: TABLE_ROWS,
+    : { type: "run", file: handed.message, mode, numbering, tableRows: TABLE_ROWS,
       asked: { ...askedOf(true), column: Number(columnSelect.value),
       plus4Column: Number(plus4Select.value), restoreZeros } };
   restoreZeros = false;
@@ -434,7 +447,7 @@ async function runNumbered(loaded, mode, numbering) {
   batchProgress.textContent = "Running…";
   let answer;
   try {
-    answer = await ask(message);
+    answer = await ask(message, handed === null ? [] : handed.transfer);
   } catch (error) {
     return; // cancelled: the Cancel button has said so
   } finally {

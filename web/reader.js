@@ -140,7 +140,10 @@ async function scan() {
   const mine = scanNumber;
   lastRead = null;
   useButton.hidden = true;
-  const answer = await ask({ type: "scan", file: image.file, dpi });
+  // The worker gets a bitmap of its own, handed over: a worker cannot read a file chosen from
+  // disk in every browser.
+  const bitmap = await createImageBitmap(image.file, { colorSpaceConversion: "none" });
+  const answer = await ask({ type: "scan", bitmap, dpi }, [bitmap]);
   if (mine !== scanNumber) {
     return;
   }

@@ -11,11 +11,13 @@ let core = null; // the started module, a promise
 let kept = null; // { key, text, encoding, bom }
 let lastRun = null; // { rows, names, first, codes }
 
+// The file's text, from the bytes the page read and handed over ({ name, size, lastModified,
+// bytes }), decoded again only for another file or another encoding.
 async function textOf(file, encoding) {
   const key = `${file.name}\0${file.size}\0${file.lastModified}\0${encoding || ""}`;
   if (kept === null || kept.key !== key) {
     kept = null;
-    const decoded = decodeFile(new Uint8Array(await file.arrayBuffer()), encoding);
+    const decoded = decodeFile(new Uint8Array(file.bytes), encoding);
     kept = { key, ...decoded };
   }
   return kept;
@@ -67,11 +69,11 @@ function pieces({ template, most }) {
     pieces: unknown.length > 0 ? [] : piecesOf(rows, names, first, codes, template, most) };
 }
 
-// An image's bar codes: the browser decodes the file, the program gets its gray pixels, weighed
-// from red, green and blue as the command line's decoder weighs them.
-async function scan({ file, dpi }) {
+// An image's bar codes: the browser decodes the file (the page hands over its bitmap), the
+// program gets its gray pixels, weighed from red, green and blue as the command line's decoder
+// weighs them.
+async function scan({ bitmap, dpi }) {
   postMessage({ type: "read-progress", step: "decoding" });
-  const bitmap = await createImageBitmap(file, { colorSpaceConversion: "none" });
   const { width, height } = bitmap;
   const canvas = new OffscreenCanvas(width, height);
   const context = canvas.getContext("2d", { willReadFrequently: true });
