@@ -88,9 +88,9 @@ def bundle(esbuild, sources, packages, entry):
     ({ name: folder }) imported by name, and the names of the packages that it holds. The folders
     are linked from one made for the build, under the same names wherever the tree and the
     packages are, and esbuild runs there: the bytes do not depend on where they are. The script
-    goes without its comments and needless blanks, and in shorter forms of the same statements;
-    its names stay as they are written, so that an error in the console names what the sources
-    name."""
+    is minified (no comments or needless blanks, shorter statements and local names), so that
+    the page, the module and both fonts in it, stays within its size; its strings, the page's
+    ids and the WebAssembly module's exports among them, stay as written."""
     with tempfile.TemporaryDirectory() as work:
         os.symlink(os.path.abspath(sources), os.path.join(work, "web"))
         os.mkdir(os.path.join(work, "node_modules"))
@@ -98,7 +98,7 @@ def bundle(esbuild, sources, packages, entry):
             os.symlink(os.path.abspath(folder), os.path.join(work, "node_modules", name))
         subprocess.run(
             [esbuild, f"web/{entry}", "--bundle", "--format=iife", "--charset=utf8",
-             "--minify-whitespace", "--minify-syntax", "--outfile=bundle.js",
+             "--minify", "--outfile=bundle.js",
              "--metafile=meta.json", "--preserve-symlinks", "--log-level=warning"],
             cwd=work, check=True)
         with open(os.path.join(work, "bundle.js"), encoding="utf-8") as file:

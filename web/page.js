@@ -9,6 +9,7 @@ import { fillImbFields, IMB_INPUTS, showImbData } from "./imb.js";
 import { setAddress } from "./link.js";
 import { loadedCore } from "./module.js";
 import { example, newRun, result, show, statusLine } from "./result.js";
+import "./custom.js";
 import "./reader.js";
 import "./sheets.js";
 

@@ -78,7 +78,7 @@ function pieceElement(piece, layout, mode, from, place) {
   const column = place % layout.across;
   const row = Math.floor(place / layout.across);
   element.style.left = `${layout.first.left + column * (layout.piece.width + layout.gap)}in`;
-  element.style.top = `${layout.first.top + row * layout.piece.height}in`;
+  element.style.top = `${layout.first.top + row * (layout.piece.height + (layout.gapDown || 0))}in`;
   element.style.width = `${layout.piece.width}in`;
   element.style.height = `${layout.piece.height}in`;
   if (layout.address === null) {
@@ -347,7 +347,7 @@ function alignmentSheet(layout) {
     const column = place % layout.across;
     const row = Math.floor(place / layout.across);
     outline.style.left = `${layout.first.left + column * (layout.piece.width + layout.gap)}in`;
-    outline.style.top = `${layout.first.top + row * layout.piece.height}in`;
+    outline.style.top = `${layout.first.top + row * (layout.piece.height + (layout.gapDown || 0))}in`;
     outline.style.width = `${layout.piece.width}in`;
     outline.style.height = `${layout.piece.height}in`;
     page.appendChild(outline);

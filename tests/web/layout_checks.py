@@ -39,6 +39,71 @@ def code_length(measured):
     return (bars - 1) / per_inch + width
 
 
+def check_printed_layout(browser, options, page, work, layout):
+    """Prints one piece over a sheet of `layout` and reads it back (see the module's doc)."""
+    import batch_checks
+    # One more ZIP code than a sheet holds, each different, 5 digits: a code that every
+    # layout has room for. A first print lays a sheet out, to count its pieces.
+    browser.find_element(By.ID, "mode-postnet").click()
+    zips = [f"{10000 + 37 * index:05d}" for index in range(31)]
+    browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                           "\n".join(zips))
+    batch_checks.run_batch(browser)
+    batch_checks.print_batch(browser, layout, "Resident\n{zip}")
+    per_sheet = len(pieces_printed(browser)[0])
+    zips = zips[:per_sheet + 1]
+    browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                           "\n".join(zips))
+    batch_checks.run_batch(browser)
+    batch_checks.print_batch(browser, layout, "Resident\n{zip}")
+    sheets = pieces_printed(browser)
+    if len(sheets) != 2 or len(sheets[1]) != 1:
+        page.fail(f"{layout}: {[len(sheet) for sheet in sheets]} pieces a sheet for "
+                  f"{len(zips)} rows")
+    folder = pathlib.Path(work) / layout
+    folder.mkdir()
+    images, sizes, _ = batch_checks.printed_pages(browser, folder)
+    width, height = browser.execute_script(
+        "const s = document.querySelector('#sheets .sheet');"
+        "return [parseFloat(s.style.width), parseFloat(s.style.height)];")
+    if sizes != [(round(width * 72), round(height * 72))] * len(sheets):
+        page.fail(f"{layout}: pages of {sizes} points, not {width} by {height} inches")
+    for number, (image, pieces) in enumerate(zip(images, sheets)):
+        path = folder / f"scan-{number + 1}.png"
+        image.save(path, dpi=(DPI, DPI))
+        done = subprocess.run([options.linux, "--scan", str(path)],
+                              stdout=subprocess.PIPE, check=False)
+        codes = scan_check.parse(done.stdout.decode("cp437"))
+        where = f"{layout} sheet {number + 1}"
+        if done.returncode != 0 or len(codes) != len(pieces):
+            page.fail(f"{where}: {len(codes)} codes read for {len(pieces)} pieces, "
+                      f"status {done.returncode}")
+        for code in codes:
+            if code["kind"] is None:
+                page.fail(f"{where}: {code['why']}")
+                continue
+            left, right = code["x"], code["x"] + code_length(code["measured"])
+            inside = [piece for piece in pieces
+                      if piece["left"] <= left <= piece["left"] + piece["width"] and
+                      piece["top"] <= code["y"] <= piece["top"] + piece["height"]]
+            if len(inside) != 1:
+                page.fail(f"{where}: a code at {left}, {code['y']} is in no piece")
+                continue
+            piece = inside[0]
+            if left - piece["left"] < CLEAR - 0.01 or \
+                    piece["left"] + piece["width"] - right < CLEAR - 0.01:
+                page.fail(f"{where}: the code of row {piece['row']} has "
+                          f"{left - piece['left']:.3f} and "
+                          f"{piece['left'] + piece['width'] - right:.3f} in clear in its "
+                          "piece")
+            if code["data"] != zips[piece["row"] - 1]:
+                page.fail(f"{where}: row {piece['row']}'s code reads {code['data']}")
+            if scan_check.verdict(code["measured"]) != []:
+                page.fail(f"{where}: row {piece['row']}: "
+                          f"{scan_check.verdict(code['measured'])}")
+    print(f"{layout}: {len(sheets)} sheets of {per_sheet}, every code read in its piece")
+
+
 def check_layouts(browser, options, page):
     import batch_checks
     browser.get(page.page_url(options))
@@ -47,66 +112,7 @@ def check_layouts(browser, options, page):
         "return [...document.getElementById('print-layout').options].map(o => o.value);")
     with tempfile.TemporaryDirectory() as work:
         for layout in layouts:
-            # One more ZIP code than a sheet holds, each different, 5 digits: a code that every
-            # layout has room for. A first print lays a sheet out, to count its pieces.
-            browser.find_element(By.ID, "mode-postnet").click()
-            zips = [f"{10000 + 37 * index:05d}" for index in range(31)]
-            browser.execute_script("document.getElementById('batch').value = arguments[0];",
-                                   "\n".join(zips))
-            batch_checks.run_batch(browser)
-            batch_checks.print_batch(browser, layout, "Resident\n{zip}")
-            per_sheet = len(pieces_printed(browser)[0])
-            zips = zips[:per_sheet + 1]
-            browser.execute_script("document.getElementById('batch').value = arguments[0];",
-                                   "\n".join(zips))
-            batch_checks.run_batch(browser)
-            batch_checks.print_batch(browser, layout, "Resident\n{zip}")
-            sheets = pieces_printed(browser)
-            if len(sheets) != 2 or len(sheets[1]) != 1:
-                page.fail(f"{layout}: {[len(sheet) for sheet in sheets]} pieces a sheet for "
-                          f"{len(zips)} rows")
-            folder = pathlib.Path(work) / layout
-            folder.mkdir()
-            images, sizes, _ = batch_checks.printed_pages(browser, folder)
-            width, height = browser.execute_script(
-                "const s = document.querySelector('#sheets .sheet');"
-                "return [parseFloat(s.style.width), parseFloat(s.style.height)];")
-            if sizes != [(round(width * 72), round(height * 72))] * len(sheets):
-                page.fail(f"{layout}: pages of {sizes} points, not {width} by {height} inches")
-            for number, (image, pieces) in enumerate(zip(images, sheets)):
-                path = folder / f"scan-{number + 1}.png"
-                image.save(path, dpi=(DPI, DPI))
-                done = subprocess.run([options.linux, "--scan", str(path)],
-                                      stdout=subprocess.PIPE, check=False)
-                codes = scan_check.parse(done.stdout.decode("cp437"))
-                where = f"{layout} sheet {number + 1}"
-                if done.returncode != 0 or len(codes) != len(pieces):
-                    page.fail(f"{where}: {len(codes)} codes read for {len(pieces)} pieces, "
-                              f"status {done.returncode}")
-                for code in codes:
-                    if code["kind"] is None:
-                        page.fail(f"{where}: {code['why']}")
-                        continue
-                    left, right = code["x"], code["x"] + code_length(code["measured"])
-                    inside = [piece for piece in pieces
-                              if piece["left"] <= left <= piece["left"] + piece["width"] and
-                              piece["top"] <= code["y"] <= piece["top"] + piece["height"]]
-                    if len(inside) != 1:
-                        page.fail(f"{where}: a code at {left}, {code['y']} is in no piece")
-                        continue
-                    piece = inside[0]
-                    if left - piece["left"] < CLEAR - 0.01 or \
-                            piece["left"] + piece["width"] - right < CLEAR - 0.01:
-                        page.fail(f"{where}: the code of row {piece['row']} has "
-                                  f"{left - piece['left']:.3f} and "
-                                  f"{piece['left'] + piece['width'] - right:.3f} in clear in its "
-                                  "piece")
-                    if code["data"] != zips[piece["row"] - 1]:
-                        page.fail(f"{where}: row {piece['row']}'s code reads {code['data']}")
-                    if scan_check.verdict(code["measured"]) != []:
-                        page.fail(f"{where}: row {piece['row']}: "
-                                  f"{scan_check.verdict(code['measured'])}")
-            print(f"{layout}: {len(sheets)} sheets of {per_sheet}, every code read in its piece")
+            check_printed_layout(browser, options, page, work, layout)
 
         # The code in the barcode clear zone of each envelope that takes it: its first bar 3-1/2
         # to 4-1/4 inches from the right edge, its bars inside the bottom 5/8 inch, and no other
@@ -298,4 +304,69 @@ def check_offsets_alignment_preview(browser, options, page):
             "return document.querySelectorAll('#print-preview-sheet .cut').length;") == 21)
 
 
-CHECKS = {"print_layouts": check_layouts, "print_preview": check_offsets_alignment_preview}
+CUSTOM = {"page-width": "8.5", "page-height": "11", "across": "3", "down": "4",
+          "piece-width": "2.5", "piece-height": "2", "left": "0.25", "top": "0.75", "gap": "0.25",
+          "gap-down": "0.5", "address-left": "0.2", "address-top": "0.1", "most-lines": "5"}
+
+
+def fill_custom(browser, values):
+    browser.execute_script(
+        "document.getElementById('layout-custom').open = true;"
+        "for (const [name, value] of Object.entries(arguments[0])) {"
+        " document.getElementById('layout-custom-' + name).value = value; }"
+        "document.getElementById('layout-custom-status').textContent = '';"
+        "document.getElementById('layout-custom-use').click();", values)
+    return browser.find_element(By.ID, "layout-custom-status").text
+
+
+def check_custom(browser, options, page):
+    import batch_checks
+    browser.get(page.page_url(options))
+    batch_checks.stub_downloads(browser)
+    with tempfile.TemporaryDirectory() as work:
+        # Refused with the reason beside its field: pieces past the page, no room for a code.
+        for changed, field, reason in [
+            ({"across": "4"}, "across", "The pieces reach 11.000 inches across, past the page's"),
+            ({"piece-width": "1.5"}, "piece-width", "No room for a code: a piece needs 1.775"),
+            ({"gap": "x"}, "gap", "A number of inches from 0 to 20"),
+        ]:
+            said = fill_custom(browser, {**CUSTOM, **changed})
+            beside = browser.find_element(By.ID, f"layout-custom-{field}-reason").text
+            if said != "Not used: mend the fields marked." or not beside.startswith(reason):
+                page.fail(f"{changed}: {said!r}, beside {field}: {beside!r}")
+        # Used: chosen, and printed and read back as every layout is, its rows 1/2 inch apart.
+        said = fill_custom(browser, CUSTOM)
+        if browser.find_element(By.ID, "print-layout").get_attribute("value") != "custom":
+            page.fail(f"the own layout is not chosen: {said!r}")
+        check_printed_layout(browser, options, page, work, "custom")
+        tops = sorted({piece["top"] for piece in pieces_printed(browser)[0]})
+        if tops != [0.75, 3.25, 5.75, 8.25]:
+            page.fail(f"the own layout's rows stand at {tops}")
+        # Saved to a file, and loaded from it in a browser that has none kept.
+        browser.find_element(By.ID, "layout-save").click()
+        saved = batch_checks.handed_over(browser)
+        path = pathlib.Path(work) / "torvelin-layout.json"
+        path.write_bytes(saved)
+        # Kept in this browser: a reload offers it again.
+        browser.get(page.page_url(options))
+        offered = browser.execute_script(
+            "return [...document.getElementById('print-layout').options].map(o => o.value);")
+        if "custom" not in offered or \
+                browser.find_element(By.ID, "layout-custom-gap-down").get_attribute("value") != "0.5":
+            page.fail("the own layout is not kept in the browser")
+        browser.execute_script("localStorage.clear();")
+        browser.get(page.page_url(options))
+        browser.execute_script("document.getElementById('layout-custom').open = true;")
+        batch_checks.send_file(browser, "layout-load", path)
+        page.WebDriverWait(browser, 10).until(
+            lambda b: b.find_element(By.ID, "layout-custom-status").text)
+        offered = browser.execute_script(
+            "return [...document.getElementById('print-layout').options].map(o => o.value);")
+        values = {name: browser.find_element(By.ID, f"layout-custom-{name}").get_attribute("value")
+                  for name in CUSTOM}
+        if "custom" not in offered or {name: float(value) for name, value in values.items()} != \
+                {name: float(value) for name, value in CUSTOM.items()}:
+            page.fail(f"the layout file loads as {values}, offered {offered}")
+
+
+CHECKS = {"print_layouts": check_layouts, "print_custom": check_custom, "print_preview": check_offsets_alignment_preview}
