@@ -115,4 +115,14 @@ Reason zip_reason(const ArgumentText& text, const Acceptance& acceptance)
     return reason;
 }
 
+void append_check_digit_reason(Reason& reason, const ZipReading& reading)
+{
+    reason.append("the check digit is ");
+    append_decimal(reason, static_cast<std::size_t>(reading.check_digit));
+    reason.append("; for ");
+    reason.append(reading.zip.kept());
+    reason.append(" it should be ");
+    append_decimal(reason, static_cast<std::size_t>(reading.right_check_digit));
+}
+
 }  // namespace torvelin::postnet

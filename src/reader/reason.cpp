@@ -1,7 +1,7 @@
 // The words of every rule of a text to read back, which the command line and the page both take.
 #include "reader/reason.hpp"
 
-#include "postnet/zip_code.hpp"
+#include "postnet/reason.hpp"
 
 namespace torvelin::reader {
 
@@ -57,12 +57,7 @@ Reason read_reason(const Found& found)
         reason.append("code's 5, 9 or 11 and the check digit)");
         break;
     case Refusal::wrong_check_digit:
-        reason.append("the check digit is ");
-        append_decimal(reason, static_cast<std::size_t>(found.zip.check_digit));
-        reason.append("; for ");
-        reason.append(found.zip.zip.kept());
-        reason.append(" it should be ");
-        append_decimal(reason, static_cast<std::size_t>(found.zip.right_check_digit));
+        postnet::append_check_digit_reason(reason, found.zip);
         break;
     }
     return reason;

@@ -4,6 +4,7 @@
 
 #include "imb/decoder.hpp"
 #include "postnet/decoder.hpp"
+#include "postnet/reason.hpp"
 #include "scan/code.hpp"
 
 namespace torvelin::scan {
@@ -160,7 +161,6 @@ void measure_bar(const GrayImage& image, const Levels& levels, const Bar& bar, d
 ClearSpace clear_from(const GrayImage& image, const Search& search, std::int64_t x, std::int64_t y,
                       std::int64_t step_x, std::int64_t step_y, double limit)
 {
-    ClearSpace clear;
     for (double distance = 0;; ++distance) {
         if (distance >= limit) {
             return {limit, true, false};
@@ -175,7 +175,6 @@ ClearSpace clear_from(const GrayImage& image, const Search& search, std::int64_t
         x += step_x;
         y += step_y;
     }
-    return clear;
 }
 
 // The nearer of two.
@@ -291,12 +290,7 @@ void read_postnet(const Bar* bars, const Ends* ends, const double* lengths_measu
     }
     const postnet::ZipReading reading = postnet::read_code_digits(digits.view());
     if (reading.fault != postnet::ZipReading::Fault::none) {
-        code.why.append("the check digit is ");
-        append_decimal(code.why, static_cast<std::size_t>(reading.check_digit));
-        code.why.append("; for ");
-        code.why.append(reading.zip.kept());
-        code.why.append(" it should be ");
-        append_decimal(code.why, static_cast<std::size_t>(reading.right_check_digit));
+        postnet::append_check_digit_reason(code.why, reading);
         return;
     }
     code.read = true;

@@ -29,14 +29,19 @@ void append_to_name(FileName& name, const platform::TailCharacter& next)
     name.append(utf8.view());
 }
 
-// How far, in pixels, the clear space around a code is looked for: half an inch, or where the
-// resolution is not known 25 bar widths (half an inch at 0.020 in).
-double clear_limit(const Resolution& resolution, const ScannedCode& code, bool across)
+// How far, in pixels, the clear space around a row of bars is looked for: half an inch, or where
+// the resolution is not known 25 of its widest bar's widths (half an inch at 0.020 in).
+double clear_limit(const Resolution& resolution, const Search& search, const BarRow& row)
 {
     if (resolution.known()) {
-        return 0.5 * (across ? resolution.x : resolution.y);
+        return 0.5 * resolution.x;
     }
-    return 25 * code.width.largest;
+    double widest = 0;
+    for (std::size_t index = 0; index < row.count; ++index) {
+        const double width = search.bars[row.first + index].width;
+        widest = width > widest ? width : widest;
+    }
+    return 25 * widest;
 }
 
 // The codes of the last image searched.
@@ -115,13 +120,8 @@ bool scan_image(const GrayImage& image, Work work, Found& found)
     for (std::size_t row = 0; row < search.row_count && row < MOST_CODES; ++row) {
         ScannedCode& code = scanned[row];
         code = {};
-        // The search's widths first, for the limit where the resolution is not known.
-        for (std::size_t index = 0; index < search.rows[row].count; ++index) {
-            code.width.add(search.bars[search.rows[row].first + index].width);
-        }
-        const double limit = clear_limit(found.resolution, code, true);
-        code = {};
-        read_row(image, search, search.rows[row], limit, code);
+        read_row(image, search, search.rows[row],
+                 clear_limit(found.resolution, search, search.rows[row]), code);
     }
     sort_codes(found);
     return true;
