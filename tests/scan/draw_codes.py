@@ -6,6 +6,7 @@ from the postal dimensions alone; nothing here comes from the fonts.
     sheet.imb(1.0, 1.0, letters)                       # 65 letters of A, D, F and T
     sheet.postnet(1.0, 2.0, "12345678900", check=5)    # the digits and the check digit
     sheet.image.save("page.png", dpi=(600, 600))
+    labels = label_sheet(300, 10, lambda index: letters)   # 20 labels on a Letter sheet
 """
 from dataclasses import dataclass
 
@@ -84,3 +85,15 @@ class Sheet:
         draw.rectangle([round(x * self.dpi), round(y * self.dpi),
                         round((x + width) * self.dpi) - 1, round((y + height) * self.dpi) - 1],
                        fill=0)
+
+
+def label_sheet(dpi, rows, letters):
+    """A Letter sheet of labels, 2 across and `rows` down from the top, each with an Intelligent
+    Mail barcode and a line of address (a block of ink) below it: `letters(index)` gives the
+    codes' letters, index 0 the top-left label, then across and down."""
+    sheet = Sheet(8.5, 11, dpi)
+    for row in range(rows):
+        for column in range(2):
+            sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, letters(row * 2 + column))
+            sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)
+    return sheet

@@ -17,7 +17,7 @@ import time
 from PIL import Image, ImageChops, ImageFilter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_codes import Dimensions, Sheet  # noqa: E402
+from draw_codes import Dimensions, Sheet, label_sheet  # noqa: E402
 
 # B-3200's example 4 (tracking code 01234567094987654321, routing 01234567891).
 EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
@@ -194,15 +194,8 @@ POSTNET = Dimensions(full=0.125, tracker=0.050)
 
 def twenty_codes(program):
     """A Letter page at 300 dpi with 20 labels, 2 across and 10 down, each a different code."""
-    sheet = Sheet(8.5, 11, 300)
-    data = []
-    for row in range(10):
-        for column in range(2):
-            digits = f"00270123456{600000 + row * 2 + column:09d}{10001 + row:05d}"
-            data.append(digits)
-            sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, encoded(program, digits))
-            sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)  # the address below
-    return sheet, data
+    data = [f"00270123456{600000 + index:09d}{10001 + index // 2:05d}" for index in range(20)]
+    return label_sheet(300, 10, lambda index: encoded(program, data[index])), data
 
 
 def check_twenty(status, screen, program, data):
@@ -385,11 +378,7 @@ def check_other(program, work):
 
 def bench(program, work):
     """A Letter page at 600 dpi with 20 labels: the time the command takes, best of three."""
-    sheet = Sheet(8.5, 11, 600)
-    for row in range(10):
-        for column in range(2):
-            sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, EXAMPLE_4)
-            sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)
+    sheet = label_sheet(600, 10, lambda index: EXAMPLE_4)
     path = os.path.join(work, "letter-600.png")
     sheet.image.save(path, dpi=(600, 600))
     times = []

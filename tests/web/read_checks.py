@@ -11,7 +11,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "scan"))
-from draw_codes import Sheet  # noqa: E402
+from draw_codes import Sheet, label_sheet  # noqa: E402
 
 EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
 EXAMPLE_4_READS = "01 234 567094 987654321 01234 5678 91"
@@ -76,11 +76,7 @@ def check_read(browser, options, page):
 
     # A PNG of a sheet of labels, read in the worker: the items are the command line's.
     with tempfile.TemporaryDirectory() as work:
-        sheet = Sheet(8.5, 11, 300)
-        for row in range(3):
-            for column in range(2):
-                sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, EXAMPLE_4)
-                sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)
+        sheet = label_sheet(300, 3, lambda index: EXAMPLE_4)
         path = pathlib.Path(work) / "labels.png"
         sheet.image.save(path, dpi=(300, 300))
         batch_checks.send_file(browser, "read-image", path)
@@ -128,11 +124,7 @@ def bench_read(browser, options, page):
     import time
     browser.get(page.page_url(options))
     with tempfile.TemporaryDirectory() as work:
-        sheet = Sheet(8.5, 11, 600)
-        for row in range(10):
-            for column in range(2):
-                sheet.imb(0.5 + column * 4.1, 0.6 + row * 1.0, EXAMPLE_4)
-                sheet.ink(0.5 + column * 4.1, 0.85 + row * 1.0, 2.5, 0.1)
+        sheet = label_sheet(600, 10, lambda index: EXAMPLE_4)
         path = pathlib.Path(work) / "letter-600.png"
         sheet.image.save(path, dpi=(600, 600))
         start = time.perf_counter()
