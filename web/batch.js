@@ -41,8 +41,13 @@ const reuseBox = element("imb-batch-reuse");
 const forgetButton = element("imb-forget");
 export const addressLines = element("address-lines");
 
-// How many of a batch's rows the table shows: the CSV file and the copied column hold all.
-const TABLE_ROWS = 1000;
+const problemsCsvButton = element("batch-problems-csv");
+const tablePages = element("batch-table-pages");
+const problemsOnly = element("batch-problems-only");
+const tablePrevious = element("batch-table-previous");
+const tableNext = element("batch-table-next");
+const tableRow = element("batch-table-row");
+const tableStatus = element("batch-table-status");
 
 const DELIMITERS = { comma: ",", semicolon: ";", tab: "\t" };
 const DELIMITER_NAMES = { ",": "comma", ";": "semicolon", "\t": "tab" };
@@ -119,7 +124,9 @@ let batchFile = null;
 // UTF-8 bytes, read as text only for Copy) and its mode.
 let batchStrings = new Uint8Array(0);
 let batchCsvBytes = null;
+let batchProblemsBytes = null;
 let batchCsvName = "torvelin-font-strings.csv";
+let batchProblemsName = "torvelin-refused.csv";
 let batchMode = "postnet";
 let running = false;
 
@@ -344,9 +351,7 @@ function numberingOf(loaded) {
     mailerId: mailerId.value }, start: Number(batchStart.value), width, mailerId: mailerId.value };
 }
 
-function tableHead(mode, name) {
-  const names = mode === "imb" ? [name, "Serial", "IMb string", "Problem"]
-    : [name, "Font string", "Problem"];
+function tableHead(mode, names) {
   const row = document.createElement("tr");
   for (const text of names) {
     const th = document.createElement("th");
@@ -358,7 +363,10 @@ function tableHead(mode, name) {
   batchTable.classList.toggle("imb", mode === "imb");
 }
 
-function showTable(mode, rows) {
+// The page of the table shown: { from, total } of the rows shown, all or the refused alone.
+let tableShown = { from: 0, total: 0, count: 0 };
+
+function showTable({ rows, from, total }) {
   const fragment = document.createDocumentFragment();
   for (const cells of rows) {
     const row = document.createElement("tr");
@@ -375,7 +383,45 @@ function showTable(mode, rows) {
     fragment.appendChild(row);
   }
   batchRows.replaceChildren(fragment);
+  tableShown = { from, total, count: rows.length };
+  const what = problemsShown() ? "refused rows" : "rows";
+  tableStatus.textContent = total === 0 ? `No ${what}.`
+    : `Showing ${what} ${(from + 1).toLocaleString("en-US")} to ` +
+      `${(from + rows.length).toLocaleString("en-US")} of ${total.toLocaleString("en-US")}.`;
+  tablePrevious.disabled = from === 0;
+  tableNext.disabled = from + rows.length >= total;
 }
+
+// Another page of the last run's table, from the worker that keeps the run.
+async function turnTable(asked) {
+  const answer = await ask({ type: "table", problemsOnly: problemsShown(), ...asked });
+  if (answer.type === "table") {
+    showTable(answer);
+  }
+}
+
+// A place asked for is shown with the rest of its page: the row before this page's first is on
+// the page before, the row after its last on the next.
+tablePrevious.addEventListener("click", () => turnTable({ from: tableShown.from - 1 }));
+tableNext.addEventListener("click", () => turnTable({ from: tableShown.from + tableShown.count }));
+// Whether the table shows the refused rows alone: a button that stays pressed.
+const problemsShown = () => problemsOnly.getAttribute("aria-pressed") === "true";
+function showProblemsOnly(only) {
+  problemsOnly.setAttribute("aria-pressed", String(only));
+  problemsOnly.textContent = only ? "Show every row" : "Show the refused rows only";
+}
+problemsOnly.addEventListener("click", () => {
+  showProblemsOnly(!problemsShown());
+  turnTable({ from: 0 });
+});
+tableRow.addEventListener("change", () => {
+  const wanted = tableRow.value.trim().replace(/,/g, "");
+  if (/^[1-9][0-9]*$/.test(wanted)) {
+    turnTable({ row: Number(wanted) });
+  } else {
+    tableStatus.textContent = "Give a row number, such as 1 or 250.";
+  }
+});
 
 function setRunning(now) {
   running = now;
@@ -436,8 +482,8 @@ async function runNumbered(loaded, mode, numbering) {
   const file = batchFile;
   const handed = file === null ? null : await fileForWorker(file);
   const message = handed === null
-    ? { type: "run", text: batchField.value, asked: {}, mode, numbering, tableRows: TABLE_ROWS }
-    : { type: "run", file: handed.message, mode, numbering, tableRows: TABLE_ROWS,
+    ? { type: "run", text: batchField.value, asked: {}, mode, numbering }
+    : { type: "run", file: handed.message, mode, numbering,
       asked: { ...askedOf(true), column: Number(columnSelect.value),
       plus4Column: Number(plus4Select.value), restoreZeros } };
   restoreZeros = false;
@@ -469,16 +515,17 @@ async function runNumbered(loaded, mode, numbering) {
   batchMode = mode;
   batchStrings = answer.strings;
   batchCsvBytes = answer.csv;
+  batchProblemsBytes = answer.problemsCsv;
   batchCsvName = file === null
     ? (mode === "imb" ? "torvelin-imb-strings.csv" : "torvelin-font-strings.csv")
     : file.name.replace(/(\.[^.]*)?$/, (extension) => `-torvelin${extension || ".csv"}`);
-  const name = file === null ? "ZIP code" : columnSelect.selectedOptions[0].textContent;
-  tableHead(mode, name);
-  showTable(mode, answer.table);
+  batchProblemsName = file === null ? "torvelin-refused.csv"
+    : file.name.replace(/(\.[^.]*)?$/, (extension) => `-refused${extension || ".csv"}`);
+  tableHead(mode, answer.head);
+  showProblemsOnly(false);
+  showTable(answer.page);
+  tablePages.hidden = false;
   const { rows, refused } = answer.counts;
-  const more = rows > TABLE_ROWS
-    ? ` The table shows the first ${countOf(TABLE_ROWS, "row", "rows")}; the CSV file and the copied column hold all.`
-    : "";
   let suggestion = "";
   let counts = `${countOf(rows, file === null ? "line" : "row", file === null ? "lines" : "rows")}, ` +
     `${refused.toLocaleString("en-US")} refused`;
@@ -501,9 +548,10 @@ async function runNumbered(loaded, mode, numbering) {
     "ZIP codes look as if a spreadsheet took their")} leading zeros (3 or 4 digits, or 7 or 8 ` +
     "for a ZIP+4, such as 2134 for 02134): run again to put them back.";
   restoreButton.hidden = lost === 0;
-  batchCount.textContent = `${counts}.${more}${zeros}${suggestion}`;
+  batchCount.textContent = `${counts}.${zeros}${suggestion}`;
   batchCopy.disabled = false;
   batchCsv.disabled = false;
+  problemsCsvButton.disabled = refused === 0;
   element("print-batch").disabled = false;
   statusLine.textContent = `Batch: ${counts}`;
 }
@@ -528,8 +576,9 @@ batchCancel.addEventListener("click", () => {
   if (batchFile !== null) {
     lookAtFile(true);
   }
-  // The new worker has no run to print.
+  // The new worker has no run to print or to turn the table's pages of.
   element("print-batch").disabled = true;
+  tablePages.hidden = true;
   const { done, total } = progressShown;
   batchProgress.textContent = total === 0
     ? "Cancelled before the first rows were done: nothing was written."
@@ -538,3 +587,5 @@ batchCancel.addEventListener("click", () => {
 });
 batchCopy.addEventListener("click", () => copyWithStatus(new TextDecoder().decode(batchStrings), batchRows));
 batchCsv.addEventListener("click", () => download(batchCsvBytes, "text/csv", batchCsvName));
+problemsCsvButton.addEventListener("click", () => download(batchProblemsBytes, "text/csv",
+  batchProblemsName));

@@ -239,13 +239,14 @@ export const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 // bom, column, plus4Column (-1 for none), restoreZeros } for a file, whose ZIP cells are read
 // as zipOfCells reads them (and where any is read so, the CSV file gains a zip_used column
 // with the ZIP code each row's code was made from), or { lines } for pasted text, each line as
-// the program reads it; `numbering` (IMb) is { fields
-// ({ barcodeId, serviceType, mailerId }), start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
-// { needed, fit } } when an IMb batch would run out of serial numbers, else { csv (chunks of
-// bytes), table (the first `tableRows` rows, as shown), codes (each row's string, "" for none),
-// first (the first row after the header), counts, used (the serials), zerosLost (the ZIP cells
-// that look like they lost their leading zeros, where they were not put back) }.
-export function runTable(core, mode, source, numbering, progress, tableRows) {
+// the program reads it; `numbering` (IMb) is { fields ({ barcodeId, serviceType, mailerId }),
+// start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
+// { needed, fit } } when an IMb batch would run out of serial numbers, else { csv and
+// problemsCsv (chunks of bytes: every row, and the refused rows alone), reasons, codes and
+// serials (each row's: a reason, "" for none and null for an empty row; its string and serial,
+// "" for none), first (the first row after the header), counts, used (the serials), zerosLost
+// (the ZIP cells that look like they lost their leading zeros, where they were not put back) }.
+export function runTable(core, mode, source, numbering, progress) {
   const pasted = source.lines !== undefined;
   const rows = pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
   const first = !pasted && source.header ? 1 : 0;
@@ -334,21 +335,31 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
   const lineEnd = pasted ? "\r\n" : source.lineEnd;
   const encoding = pasted ? "utf-8" : source.encoding;
   const csv = [];
+  const problemsCsv = [];
   let out = [];
-  const flush = (last) => {
-    if (out.length > 0) {
+  let problemsOut = [];
+  const flushInto = (chunks, lines, last) => {
+    if (lines.length > 0) {
       const ending = last && !pasted && !source.endsWithLineEnd ? "" : lineEnd;
-      csv.push(encodeText(out.join(lineEnd) + ending, encoding, csv.length === 0 && !pasted && source.bom));
-      out = [];
+      chunks.push(encodeText(lines.join(lineEnd) + ending, encoding,
+        chunks.length === 0 && !pasted && source.bom));
     }
   };
-  const table = [];
+  const flush = (last) => {
+    flushInto(csv, out, last);
+    flushInto(problemsCsv, problemsOut, last);
+    out = [];
+    problemsOut = [];
+  };
   let refused = 0;
   let coded = 0;
+  // The refused rows' file: the input's own cells and the problem, to mend and run again.
   if (pasted) {
     out.push(format.formatRows([["zip", ...added]]));
+    problemsOut.push(format.formatRows([["zip", "problem"]]));
   } else if (first === 1) {
     out.push(format.formatRows([[...padded(rows[0], width), ...added]]));
+    problemsOut.push(format.formatRows([[...padded(rows[0], width), "problem"]]));
   }
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
@@ -356,7 +367,8 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
     const problem = reasons[index];
     const string = codes[index];
     const serialText = mode === "imb" ? serials[index] : "";
-    if (problem !== "" && problem !== null) {
+    const isRefused = problem !== "" && problem !== null;
+    if (isRefused) {
       refused += 1;
     }
     coded += string === "" ? 0 : 1;
@@ -365,13 +377,16 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
     if (pasted) {
       // The pasted text is guarded; the program's own columns never begin with a formula's sign.
       out.push(format.formatRows([[guardFormula(cell), ...ownCells]]));
+      if (isRefused) {
+        problemsOut.push(format.formatRows([[guardFormula(cell), problem]]));
+      }
     } else if (row.length === 1 && row[0] === "") {
       out.push("");
     } else {
       out.push(format.formatRows([[...padded(row, width), ...zipCells, ...ownCells]]));
-    }
-    if (table.length < tableRows) {
-      table.push([cell, ...ownCells]);
+      if (isRefused) {
+        problemsOut.push(format.formatRows([[...padded(row, width), problem]]));
+      }
     }
     if ((index - first + 1) % step === 0) {
       flush(index === rows.length - 1);
@@ -380,11 +395,73 @@ export function runTable(core, mode, source, numbering, progress, tableRows) {
   flush(true);
   progress(total, total);
   return {
-    csv, table, codes, first,
+    csv, problemsCsv, reasons, codes, serials, first,
     counts: { rows: total, refused, coded },
     zerosLost,
     used: mode === "imb" ? accepted : 0,
   };
+}
+
+// The batch's table, every row of it, a page at a time. `run` is { rows, first, column,
+// nameColumn (-1 for none), reasons, codes, serials, mode }; a row of the table is its number
+// (the first after a header is 1), the first column that is not the ZIP code's (usually the
+// name), the ZIP cell, then the program's own cells as the CSV file has them.
+export const TABLE_PAGE = 100;
+
+// The rows that the table shows, as indices of `run.rows`: all, or the refused alone.
+export function tableIndices(run, problemsOnly) {
+  const indices = [];
+  for (let index = run.first; index < run.rows.length; index += 1) {
+    const reason = run.reasons[index];
+    if (!problemsOnly || (reason !== "" && reason !== null)) {
+      indices.push(index);
+    }
+  }
+  return Int32Array.from(indices);
+}
+
+// A page of the table: from the place `from` among `indices`, or, where `row` (a row number)
+// is given, the page that holds that row or, where it is not shown, the next one shown.
+// { rows, from, total }.
+export function tablePage(run, indices, { from = 0, row }) {
+  let start = from;
+  if (row !== undefined) {
+    const wanted = run.first + row - 1;
+    let low = 0;
+    let high = indices.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (indices[middle] < wanted) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    start = Math.min(low, Math.max(indices.length - 1, 0));
+  }
+  start = Math.max(0, Math.min(start, indices.length - 1));
+  start -= start % TABLE_PAGE;
+  const rows = [];
+  for (let place = start; place < Math.min(start + TABLE_PAGE, indices.length); place += 1) {
+    const index = indices[place];
+    const cells = run.rows[index];
+    const own = run.mode === "imb" ? [run.serials[index], run.codes[index]] : [run.codes[index]];
+    const named = run.nameColumn >= 0 ? [run.nameColumn < cells.length ? cells[run.nameColumn] : ""] : [];
+    rows.push([String(index - run.first + 1), ...named,
+      trimLine(run.column < cells.length ? cells[run.column] : ""), ...own, run.reasons[index] || ""]);
+  }
+  return { rows, from: start, total: indices.length };
+}
+
+// The column the table names each row by: the first that is neither the ZIP code's nor the
+// +4's, or -1 where there is none.
+export function nameColumnOf(width, column, plus4Column) {
+  for (let index = 0; index < width; index += 1) {
+    if (index !== column && index !== plus4Column) {
+      return index;
+    }
+  }
+  return -1;
 }
 
 function padded(row, width) {

@@ -4,12 +4,14 @@
 
 import { dsvFormat } from "d3-dsv";
 import { scanImage, startCore } from "./core.js";
-import { decodeFile, endsWithLineEnd, lookAt, piecesOf, runTable, unknownColumns } from "./table.js";
+import { decodeFile, endsWithLineEnd, lookAt, nameColumnOf, piecesOf, runTable, tableIndices, tablePage,
+  unknownColumns } from "./table.js";
 import { linesOf, trimLine } from "./words.js";
 
 let core = null; // the started module, a promise
 let kept = null; // { key, text, encoding, bom }
-let lastRun = null; // { rows, names, first, codes }
+let lastRun = null; // { rows, names, first, column, nameColumn, mode, reasons, codes, serials }
+let shown = null; // the table's rows: { problemsOnly, indices }
 
 // The file's text, from the bytes the page read and handed over ({ name, size, lastModified,
 // bytes }), decoded again only for another file or another encoding.
@@ -28,7 +30,7 @@ async function look({ file, asked }) {
   return { type: "looked", encoding, bom, ...lookAt(text, asked) };
 }
 
-async function run({ file, text: pasted, asked, mode, numbering, tableRows }) {
+async function run({ file, text: pasted, asked, mode, numbering }) {
   // This run's rows, kept for the printed pieces only once it has run: a refused run leaves the
   // last run's as they were.
   let thisRun;
@@ -40,24 +42,47 @@ async function run({ file, text: pasted, asked, mode, numbering, tableRows }) {
     source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
       endsWithLineEnd: endsWithLineEnd(text), encoding, bom, column: asked.column,
       plus4Column: asked.plus4Column, restoreZeros: asked.restoreZeros };
-    thisRun = { rows, names: seen.names, first: seen.header ? 1 : 0 };
+    thisRun = { rows, names: seen.names, first: seen.header ? 1 : 0, column: asked.column,
+      nameColumn: nameColumnOf(seen.names.length, asked.column, asked.plus4Column) };
   } else {
     const lines = linesOf(pasted);
     source = { lines };
-    thisRun = { rows: lines.map((line) => [trimLine(line)]), names: ["zip"], first: 0 };
+    thisRun = { rows: lines.map((line) => [trimLine(line)]), names: ["zip"], first: 0, column: 0,
+      nameColumn: -1 };
   }
   const progress = (done, total) => postMessage({ type: "progress", done, total });
-  const result = runTable(await core, mode, source, numbering, progress, tableRows);
+  const result = runTable(await core, mode, source, numbering, progress);
   if (result.refused) {
     return { type: "refused", ...result.refused };
   }
-  lastRun = { ...thisRun, codes: result.codes };
-  const { csv, table, counts, used, codes, first, zerosLost } = result;
+  const { csv, problemsCsv, reasons, counts, used, codes, serials, first, zerosLost } = result;
+  lastRun = { ...thisRun, mode, reasons, codes, serials };
+  shown = null;
+  const { names, nameColumn, column } = lastRun;
+  // The table's head: the row's number, the name, the ZIP code, then the program's own.
+  const head = [file ? "Row" : "Line", ...(nameColumn >= 0 ? [names[nameColumn]] : []),
+    file ? names[column] : "ZIP code", ...(mode === "imb" ? ["Serial", "IMb string"] : ["Font string"]),
+    "Problem"];
   // The strings for Copy, as UTF-8 bytes, handed over rather than copied.
   const strings = new TextEncoder().encode(codes.slice(first).join("\n"));
-  return { type: "done", csv, strings, table, counts, used, zerosLost,
-    transfer: [...csv.map((chunk) => chunk.buffer), strings.buffer] };
+  return { type: "done", csv, problemsCsv, strings, head, page: page({ problemsOnly: false }), counts,
+    used, zerosLost,
+    transfer: [...csv.map((chunk) => chunk.buffer), ...problemsCsv.map((chunk) => chunk.buffer),
+      strings.buffer] };
 }
+
+// A page of the last run's table: { rows, from, total }, all its rows or the refused alone.
+function page({ problemsOnly, from, row }) {
+  if (lastRun === null) {
+    return { rows: [], from: 0, total: 0 };
+  }
+  if (shown === null || shown.problemsOnly !== problemsOnly) {
+    shown = { problemsOnly, indices: tableIndices(lastRun, problemsOnly) };
+  }
+  return tablePage(lastRun, shown.indices, { from, row });
+}
+
+const tableAt = (asked) => ({ type: "table", ...page(asked) });
 
 function pieces({ template, most }) {
   if (lastRun === null) {
@@ -94,7 +119,7 @@ async function scan({ bitmap, dpi }) {
   return { type: "scanned", screen, status: found.status, boxes };
 }
 
-const JOBS = { look, run, pieces, scan };
+const JOBS = { look, run, pieces, scan, table: tableAt };
 
 onmessage = async ({ data }) => {
   if (data.type === "start") {

@@ -129,10 +129,22 @@ def check_batch_file(browser, options, page):
         csv_bytes = downloaded(browser)
         if csv_bytes != WINDOWS_CSV:
             page.fail(f"the Windows-1252 file's CSV:\n{csv_bytes!r}\ninstead of:\n{WINDOWS_CSV!r}")
-        name = browser.execute_script("return document.querySelector('#batch-table th').textContent;")
+        head = browser.execute_script(
+            "return Array.from(document.querySelectorAll('#batch-table th'), (th) => th.textContent);")
         rows = table_rows(browser)
-        if name != "ZIP" or rows[0] != ["62704", "s627041s", ""] or len(rows) != 5:
-            page.fail(f"the table: {name!r}, {rows}")
+        if head != ["Row", "Name", "ZIP", "Font string", "Problem"] or len(rows) != 5 or \
+                rows[0] != ["1", 'Zo\u00eb "Z" M\u00fcller', "62704", "s627041s", ""]:
+            page.fail(f"the table: {head}, {rows}")
+        # The refused rows alone, in the table and as a file of their own in the file's form.
+        browser.find_element(By.ID, "batch-problems-only").click()
+        WebDriverWait(browser, 10).until(lambda b: [row[0] for row in table_rows(b)] == ["2", "5"])
+        browser.find_element(By.ID, "batch-problems-csv").click()
+        refused = ('Name;Street;City;ZIP;problem\r\n'
+                   'Jos\u00e9 \u2013 \u20ac;2 Elm;K\u00f6ln;1234;4 digits: a ZIP code that lost its '
+                   'leading zero? Try 01234\r\n'
+                   'Al;3 Oak;;;no ZIP code\r\n').encode("cp1252")
+        if handed_over(browser) != refused:
+            page.fail(f"the refused rows' file: {handed_over(browser)!r}")
 
         marked = pathlib.Path(work) / "marked.csv"
         marked.write_bytes(MARKED_FILE)
@@ -238,6 +250,20 @@ def check_batch_worker(browser, options, page):
         progress = browser.find_element(By.ID, "batch-progress").text
         if not count.startswith("25,000 rows, 0 refused") or progress != "25,000 rows done of 25,000":
             page.fail(f"after Cancel, a run gave {count!r}, {progress!r}")
+        # Every row of the table can be reached: a page at a time, or by its number.
+        shown = browser.find_element(By.ID, "batch-table-status").text
+        if shown != "Showing rows 1 to 100 of 25,000." or len(table_rows(browser)) != 100:
+            page.fail(f"the table's first page: {shown!r}")
+        browser.find_element(By.ID, "batch-table-next").click()
+        WebDriverWait(browser, 10).until(lambda b: table_rows(b)[0][0] == "101")
+        browser.execute_script(
+            "const f = document.getElementById('batch-table-row'); f.value = '24,950';"
+            "f.dispatchEvent(new Event('change'));")
+        WebDriverWait(browser, 10).until(lambda b: table_rows(b)[0][0] == "24901")
+        rows = table_rows(browser)
+        if rows[-1] != ["25000", "97410", "s974109s", ""] or \
+                browser.find_element(By.ID, "batch-table-next").is_enabled():
+            page.fail(f"the table's last page ends with {rows[-1]}")
     print(f"worker: progress shown, Cancel stopped it ({cancelled.split(':')[0]}), the next run ran")
 
 

@@ -683,7 +683,8 @@ def check_batch(browser, options):
     rows = browser.execute_script(
         "return Array.from(document.querySelectorAll('#batch-table tbody tr'),"
         " (row) => Array.from(row.cells, (cell) => cell.textContent));")
-    expected_rows = csv_rows(BATCH_CSV)[1:]
+    # Each line numbered, then the CSV file's cells.
+    expected_rows = [[str(number), *cells] for number, cells in enumerate(csv_rows(BATCH_CSV)[1:], 1)]
     if rows != expected_rows:
         fail(f"batch table:\n{rows}\ninstead of:\n{expected_rows}")
     browser.find_element(By.ID, "batch-csv").click()

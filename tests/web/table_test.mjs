@@ -39,7 +39,7 @@ function runFile(core, fileBytes, mode, numbering, asked = {}) {
   const source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
     endsWithLineEnd: table.endsWithLineEnd(text), encoding, bom, column: seen.column,
     plus4Column: asked.plus4Column, restoreZeros: asked.restoreZeros };
-  const result = table.runTable(core, mode, source, numbering, noProgress, 1000);
+  const result = table.runTable(core, mode, source, numbering, noProgress);
   return { out: result.csv ? Buffer.concat(result.csv) : null, result, seen };
 }
 
@@ -231,7 +231,7 @@ async function main() {
 
   check("pasted lines: their columns as before, in UTF-8 with CR LF", () => {
     const result = table.runTable(core, "imb", { lines: ["01234", "", "=1+1"] },
-      { fields: TRACKING, start: 5, width: 9 }, noProgress, 1000);
+      { fields: TRACKING, start: 5, width: 9 }, noProgress);
     const lines = Buffer.concat(result.csv).toString("utf8").split("\r\n");
     assert.equal(lines[0], "zip,serial,imb_string,problem");
     assert.match(lines[1], /^01234,000000005,[ADFT]{65},$/);
@@ -245,13 +245,60 @@ async function main() {
       "12345\u20136789", "?", "--imb 1", "-"];
     for (const mode of ["postnet", "imb"]) {
       const result = table.runTable(core, mode, { lines },
-        { fields: TRACKING, start: 0, width: 9 }, noProgress, 1000);
-      for (const row of result.table) {
-        for (const cell of row.slice(1)) {
+        { fields: TRACKING, start: 0, width: 9 }, noProgress);
+      const run = { ...result, rows: lines.map((line) => [line]), column: 0, nameColumn: -1, mode };
+      const { rows } = table.tablePage(run, table.tableIndices(run, false), {});
+      assert.equal(rows.length, lines.length);
+      for (const row of rows) {
+        // The program's own cells, after the line's number and its ZIP code.
+        for (const cell of row.slice(2)) {
           assert.doesNotMatch(cell, /^[=+\-@\t\r]/, `${mode}: ${JSON.stringify(row)}`);
         }
       }
     }
+  });
+
+  check("the table: every row a page at a time, its number and name; the refused rows alone", () => {
+    // 250 rows, every seventh refused, one empty; semicolons, CR LF and Windows-1252.
+    let text = "Name;\"Street; no.\";ZIP\r\n";
+    for (let row = 1; row <= 250; row += 1) {
+      text += row === 120 ? ";;\r\n" : `Zo\xeb ${row};${row} Main St;${row % 7 === 0 ? "1234" : "62704"}\r\n`;
+    }
+    const { result, seen } = runFile(core, bytes(text), "postnet");
+    const run = { ...result, rows: dsv.dsvFormat(";").parseRows(table.decodeFile(bytes(text)).text),
+      column: seen.column, nameColumn: table.nameColumnOf(seen.names.length, seen.column, -1), mode: "postnet" };
+    assert.equal(run.nameColumn, 0);
+    const all = table.tableIndices(run, false);
+    const refused = table.tableIndices(run, true);
+    assert.equal(all.length, 250);
+    assert.equal(refused.length, 35);
+    const first = table.tablePage(run, all, {});
+    assert.deepEqual([first.from, first.total, first.rows.length], [0, 250, table.TABLE_PAGE]);
+    assert.deepEqual(first.rows[0], ["1", "Zo\xeb 1", "62704", "s627041s", ""]);
+    // The last page, reached by a place on it or by a row's number, holds the rest.
+    const last = table.tablePage(run, all, { from: 249 });
+    assert.deepEqual([last.from, last.rows.length, last.rows[49][0]], [200, 50, "250"]);
+    assert.deepEqual(table.tablePage(run, all, { row: 250 }).rows, last.rows);
+    assert.deepEqual(table.tablePage(run, all, { row: 120 }).rows[19], ["120", "", "", "", ""]);
+    assert.equal(table.tablePage(run, all, { row: 9999 }).from, 200);
+    // The refused alone: a row that is not refused shows the page of the next one that is.
+    const found = table.tablePage(run, refused, { row: 15 });
+    assert.equal(found.rows[0][0], "7");
+    assert.deepEqual(found.rows[1], ["14", "Zo\xeb 14", "1234", "",
+      "4 digits: a ZIP code that lost its leading zero? Try 01234"]);
+    // Their file: the header and the refused rows as the file had them, with the problem.
+    const problems = table.decodeFile(new Uint8Array(Buffer.concat(result.problemsCsv)), "windows-1252").text;
+    const lines = problems.split("\r\n");
+    assert.equal(lines.length, 37);
+    assert.equal(lines[0], "Name;\"Street; no.\";ZIP;problem");
+    assert.equal(lines[1], "Zo\xeb 7;7 Main St;1234;4 digits: a ZIP code that lost its leading zero? Try 01234");
+    assert.equal(lines[36], "");
+    assert.deepEqual(Array.from(Buffer.concat(result.problemsCsv).subarray(0, 4)), [0x4e, 0x61, 0x6d, 0x65]);
+    // Pasted lines: the line's number and no name; their file has the lines refused.
+    const pasted = table.runTable(core, "postnet", { lines: ["12345", "=1+1", "", "97410"] }, undefined, noProgress);
+    assert.equal(Buffer.concat(pasted.problemsCsv).toString("utf8"),
+      "zip,problem\r\n'=1+1,\"4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 " +
+      "(12345-6789 00)\"\r\n,no ZIP code\r\n");
   });
 
   check("address lines: the columns filled in, empty lines left out, at most so many", () => {
