@@ -9,22 +9,30 @@ if(NOT TORVELIN_ESBUILD)
     message(FATAL_ERROR "The web page is bundled from its modules by esbuild: install Debian's "
         "esbuild (tools/install-deps test does)")
 endif()
-# d3-dsv, the parser of the page's address files, as Debian's node-d3-dsv ships it, with its
-# licence.
-set(TORVELIN_D3_DSV /usr/share/nodejs/d3-dsv)
-set(TORVELIN_D3_DSV_LICENCE /usr/share/doc/node-d3-dsv/copyright)
-if(NOT EXISTS ${TORVELIN_D3_DSV}/package.json OR NOT EXISTS ${TORVELIN_D3_DSV_LICENCE})
-    message(FATAL_ERROR "The web page embeds d3-dsv, the parser of its address files: install "
-        "Debian's node-d3-dsv (tools/install-deps test does)")
-endif()
+# The packages that the page embeds, as Debian ships them, each with its licence: d3-dsv, the
+# parser of the page's address files (node-d3-dsv), and JSZip, which zips the workbook
+# (node-jszip), with pako (its deflate), lie (its promises), immediate and setimmediate.
+set(TORVELIN_WEB_PACKAGES d3-dsv jszip pako lie immediate setimmediate)
+set(TORVELIN_WEB_PACKAGE_ARGUMENTS)
+foreach(package IN LISTS TORVELIN_WEB_PACKAGES)
+    set(folder /usr/share/nodejs/${package})
+    set(licence /usr/share/doc/node-${package}/copyright)
+    if(NOT EXISTS ${folder}/package.json OR NOT EXISTS ${licence})
+        message(FATAL_ERROR "The web page embeds ${package}: install Debian's node-${package} "
+            "(tools/install-deps test does)")
+    endif()
+    list(APPEND TORVELIN_WEB_PACKAGE_ARGUMENTS --package ${package}=${folder}=${licence})
+endforeach()
+# JSZip asks for Node's streams, which a browser lacks: an empty module stands in for them, and
+# JSZip then uses its own.
+list(APPEND TORVELIN_WEB_PACKAGE_ARGUMENTS --shim stream=${PROJECT_SOURCE_DIR}/web/shims/stream)
 
 # Writes the page of `target` to `output`. The builder's arguments are kept in a file beside it,
 # `output` with .args added, one a line, so that a test can build the page again from them.
 function(torvelin_web_page target output)
     set(arguments --sources ${TORVELIN_WEB_SOURCES} --page ${TORVELIN_WEB_SOURCES}/page.html
         --style ${TORVELIN_WEB_SOURCES}/page.css --module $<TARGET_FILE:${target}>
-        --esbuild ${TORVELIN_ESBUILD}
-        --package d3-dsv=${TORVELIN_D3_DSV}=${TORVELIN_D3_DSV_LICENCE})
+        --esbuild ${TORVELIN_ESBUILD} ${TORVELIN_WEB_PACKAGE_ARGUMENTS})
     foreach(font IN LISTS TORVELIN_FONT_FILES)
         list(APPEND arguments --font ${font})
     endforeach()
@@ -35,7 +43,8 @@ function(torvelin_web_page target output)
             --output ${output}
         DEPENDS ${target} ${TORVELIN_FONT_FILES} ${PROJECT_SOURCE_DIR}/cmake/web_page.py
             ${TORVELIN_WEB_SOURCES}/page.html ${TORVELIN_WEB_SOURCES}/page.css
-            ${TORVELIN_WEB_MODULES} ${TORVELIN_WEB_SOURCES}/package.json ${output}.args
+            ${TORVELIN_WEB_MODULES} ${TORVELIN_WEB_SOURCES}/package.json
+            ${TORVELIN_WEB_SOURCES}/shims/stream/index.js ${output}.args
         COMMENT "Writing the web page ${output}")
     set_target_properties(${target} PROPERTIES SUFFIX .wasm)
     add_custom_target(${target}_page ALL DEPENDS ${output})

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the web page: one HTML file that holds its style (with the two Regular faces, as
 base64), its script (bundled by esbuild from the page's modules, with the WebAssembly module
-deflated and as base64), the batch's worker (bundled from its own entry, held as text for the page to start), and
+deflated and as base64), the batch's worker (bundled from its own entry, held deflated, as base64, for the
+page to start), and
 a download link for each font family, a zip of its faces, with a Content-Security-Policy that
 allows exactly that script and style.
 
 usage: web_page.py --sources DIR --page PAGE.html --style PAGE.css --module MODULE.wasm
                    --output OUTPUT.html --font FONT.ttf [--font FONT.ttf ...] --esbuild ESBUILD
-                   [--package NAME=DIR=COPYRIGHT ...]
+                   [--package NAME=DIR=COPYRIGHT ...] [--shim NAME=DIR ...]
        web_page.py @ARGUMENTS [OPTION ...]
 
 DIR holds the modules, page.js (the page's entry) and worker.js (the worker's). Each --package
@@ -127,6 +128,7 @@ def main():
     parser.add_argument("--font", action="append", required=True)
     parser.add_argument("--esbuild", required=True)
     parser.add_argument("--package", action="append", default=[])
+    parser.add_argument("--shim", action="append", default=[])
     options = parser.parse_args()
     postnet = options.font[0]
     imb = next(font for font in options.font if os.path.basename(font) == "TorvelinIMb.ttf")
@@ -139,12 +141,14 @@ def main():
         packages[name] = folder
         with open(licence, encoding="utf-8") as file:
             notices[name] = file.read().replace("*/", "* /")
+    for shim in options.shim:
+        name, folder = shim.split("=", 1)
+        packages[name] = folder
     worker_text = with_notices(bundle(options.esbuild, options.sources, packages, "worker.js"),
                                notices)
-    # The worker is held as the text of a script element that does not run: the HTML parser
-    # reads it to the first "</script" and reads "<!--" inside it in its own way.
-    if "</script" in worker_text.lower() or "<!--" in worker_text:
-        raise SystemExit("web_page.py: the worker's script holds </script or <!--")
+    # The worker is held deflated, as base64, in a script element that does not run: the page
+    # inflates it, as it does the module.
+    worker_text = base64.b64encode(zlib.compress(worker_text.encode("utf-8"), 9)).decode("ascii")
     script_text = with_notices(bundle(options.esbuild, options.sources, packages, "page.js"),
                                notices).replace("@MODULE@", deflated_base64_of(options.module))
     with open(options.page, encoding="utf-8") as file:

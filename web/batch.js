@@ -5,7 +5,7 @@
 import { element } from "./dom.js";
 import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } from "./imb.js";
 import { PRINT_LAYOUTS } from "./layouts.js";
-import { compiledModule, loadedCore } from "./module.js";
+import { compiledModule, inflated, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
 import { forgetSerials, loadSerialFile, memoryProblem, padSerial, proposedStart, recordUse,
   rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut } from "./serials.js";
@@ -42,6 +42,7 @@ const forgetButton = element("imb-forget");
 export const addressLines = element("address-lines");
 
 const problemsCsvButton = element("batch-problems-csv");
+const workbookButton = element("batch-xlsx");
 const tablePages = element("batch-table-pages");
 const problemsOnly = element("batch-problems-only");
 const tablePrevious = element("batch-table-previous");
@@ -52,12 +53,17 @@ const tableStatus = element("batch-table-status");
 const DELIMITERS = { comma: ",", semicolon: ";", tab: "\t" };
 const DELIMITER_NAMES = { ",": "comma", ";": "semicolon", "\t": "tab" };
 
-// The worker's script, which the page holds as text beside its own. Its address is made once,
-// before anything else can stand in for URL.createObjectURL.
-const workerSource = element("worker-script").textContent;
-const workerAddress = URL.createObjectURL(new Blob([workerSource], { type: "text/javascript" }));
+// The worker's script, which the page holds deflated beside its own, inflated once. Its
+// address is made with URL.createObjectURL as the page found it, before anything else can
+// stand in for it.
+const makeAddress = URL.createObjectURL.bind(URL);
+const workerAddress = (async () => {
+  const source = await inflated(element("worker-script").textContent).text();
+  return makeAddress(new Blob([source], { type: "text/javascript" }));
+})();
 
-// The worker and the answers it owes: each message carries a job number.
+// The worker (a promise of it, once its script is inflated) and the answers it owes: each
+// message carries a job number.
 let worker = null;
 let jobNumber = 0;
 const waiting = new Map();
@@ -70,32 +76,37 @@ export function onNote(type, handler) {
 let progressShown = { done: 0, total: 0 };
 
 function startWorker() {
-  worker = new Worker(workerAddress);
-  compiledModule.then((module) => worker.postMessage({ type: "start", module }), () => {});
-  worker.onmessage = ({ data }) => {
-    if (data.type === "progress") {
-      progressShown = data;
-      batchProgress.textContent = `${countOf(data.done, "row", "rows")} done of ` +
-        `${data.total.toLocaleString("en-US")}`;
-      return;
-    }
-    if (noteHandlers.has(data.type)) {
-      noteHandlers.get(data.type)(data);
-      return;
-    }
-    const answer = waiting.get(data.job);
-    waiting.delete(data.job);
-    if (answer) {
-      answer.resolve(data);
-    }
-  };
-  // A worker that stops (out of memory, say) answers every job it owed with why.
-  worker.onerror = (event) => {
-    for (const answer of waiting.values()) {
-      answer.resolve({ type: "failed", message: event.message || "the worker stopped" });
-    }
-    waiting.clear();
-  };
+  worker = workerAddress.then((address) => {
+    const started = new Worker(address);
+    compiledModule.then((module) => started.postMessage({ type: "start", module }), () => {});
+    started.onmessage = ({ data }) => {
+      if (data.type === "progress") {
+        progressShown = data;
+        batchProgress.textContent = `${countOf(data.done, "row", "rows")} done of ` +
+          `${data.total.toLocaleString("en-US")}`;
+        return;
+      }
+      if (noteHandlers.has(data.type)) {
+        noteHandlers.get(data.type)(data);
+        return;
+      }
+      const answer = waiting.get(data.job);
+      waiting.delete(data.job);
+      if (answer) {
+        answer.resolve(data);
+      }
+    };
+    // A worker that stops (out of memory, say) answers every job it owed with why.
+    started.onerror = (event) => {
+      for (const answer of waiting.values()) {
+        answer.resolve({ type: "failed", message: event.message || "the worker stopped" });
+      }
+      waiting.clear();
+    };
+    return started;
+  });
+  // A browser that cannot inflate the worker cannot run the page, and says so.
+  worker.catch(() => {});
 }
 startWorker();
 
@@ -105,7 +116,7 @@ export function ask(message, transfer = []) {
   const job = jobNumber;
   return new Promise((resolve, reject) => {
     waiting.set(job, { resolve, reject });
-    worker.postMessage({ ...message, job }, transfer);
+    worker.then((started) => started.postMessage({ ...message, job }, transfer), reject);
   });
 }
 
@@ -525,7 +536,7 @@ async function runNumbered(loaded, mode, numbering) {
   showProblemsOnly(false);
   showTable(answer.page);
   tablePages.hidden = false;
-  const { rows, refused } = answer.counts;
+  const { rows, refused, formulas } = answer.counts;
   let suggestion = "";
   let counts = `${countOf(rows, file === null ? "line" : "row", file === null ? "lines" : "rows")}, ` +
     `${refused.toLocaleString("en-US")} refused`;
@@ -548,9 +559,13 @@ async function runNumbered(loaded, mode, numbering) {
     "ZIP codes look as if a spreadsheet took their")} leading zeros (3 or 4 digits, or 7 or 8 ` +
     "for a ZIP+4, such as 2134 for 02134): run again to put them back.";
   restoreButton.hidden = lost === 0;
-  batchCount.textContent = `${counts}.${zeros}${suggestion}`;
+  const formulaCells = formulas === 0 ? "" : ` ${countOf(formulas, "cell of the file begins",
+    "cells of the file begin")} as a formula does (=, +, - or @): a spreadsheet that opens the ` +
+    "CSV file takes them for formulas; the workbook (.xlsx) shows them as text.";
+  batchCount.textContent = `${counts}.${zeros}${formulaCells}${suggestion}`;
   batchCopy.disabled = false;
   batchCsv.disabled = false;
+  workbookButton.disabled = false;
   problemsCsvButton.disabled = refused === 0;
   element("print-batch").disabled = false;
   statusLine.textContent = `Batch: ${counts}`;
@@ -567,7 +582,7 @@ restoreButton.addEventListener("click", () => {
   runBatch();
 });
 batchCancel.addEventListener("click", () => {
-  worker.terminate();
+  worker.then((stopped) => stopped.terminate());
   for (const answer of waiting.values()) {
     answer.reject(new Error("cancelled"));
   }
@@ -576,8 +591,9 @@ batchCancel.addEventListener("click", () => {
   if (batchFile !== null) {
     lookAtFile(true);
   }
-  // The new worker has no run to print or to turn the table's pages of.
+  // The new worker has no run to print, save as a workbook or turn the table's pages of.
   element("print-batch").disabled = true;
+  workbookButton.disabled = true;
   tablePages.hidden = true;
   const { done, total } = progressShown;
   batchProgress.textContent = total === 0
@@ -587,5 +603,16 @@ batchCancel.addEventListener("click", () => {
 });
 batchCopy.addEventListener("click", () => copyWithStatus(new TextDecoder().decode(batchStrings), batchRows));
 batchCsv.addEventListener("click", () => download(batchCsvBytes, "text/csv", batchCsvName));
+workbookButton.addEventListener("click", async () => {
+  statusLine.textContent = "Making the workbook…";
+  const answer = await ask({ type: "workbook" });
+  if (answer.type !== "workbook") {
+    statusLine.textContent = `No workbook: ${answer.message}.`;
+    return;
+  }
+  download([answer.bytes], "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    batchCsvName.replace(/\.[^.]*$/, ".xlsx"));
+  statusLine.textContent = "The workbook is saved.";
+});
 problemsCsvButton.addEventListener("click", () => download(batchProblemsBytes, "text/csv",
   batchProblemsName));

@@ -7,13 +7,17 @@ import { element } from "./dom.js";
 
 const MODULE_BASE64 = "@MODULE@";
 
+// Bytes held deflated, as base64, inflated: a Response to read them from.
+export function inflated(base64) {
+  const deflated = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  return new Response(new Blob([deflated]).stream().pipeThrough(new DecompressionStream("deflate")));
+}
+
 export const compiledModule = (async () => {
   if (typeof WebAssembly !== "object" || typeof DecompressionStream !== "function") {
     throw new Error("no WebAssembly");
   }
-  const deflated = Uint8Array.from(atob(MODULE_BASE64), (c) => c.charCodeAt(0));
-  const inflated = new Blob([deflated]).stream().pipeThrough(new DecompressionStream("deflate"));
-  return WebAssembly.compile(await new Response(inflated).arrayBuffer());
+  return WebAssembly.compile(await inflated(MODULE_BASE64).arrayBuffer());
 })();
 
 // The started module, { exports, memory, input }, for every run of the page.

@@ -7,7 +7,7 @@ import { dsvFormat } from "d3-dsv";
 import { examineBrief, GIVEN, IMB_FIELD_NAMES } from "./core.js";
 import { padSerial } from "./serials.js";
 import { nameKey } from "./columns.js";
-import { guardFormula, trimLine } from "./words.js";
+import { guardFormula, looksLikeFormula, trimLine } from "./words.js";
 
 const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
 
@@ -324,12 +324,20 @@ export function runTable(core, mode, source, numbering, progress) {
     }
   }
 
+  // The file's width, and its cells that a spreadsheet would take for formulas (pasted lines
+  // are guarded).
   let width = 1;
+  let formulas = 0;
   for (const row of pasted ? [] : rows) {
     width = Math.max(width, row.length);
+    for (const cell of row) {
+      formulas += looksLikeFormula(cell) ? 1 : 0;
+    }
   }
   const format = dsvFormat(pasted ? "," : source.delimiter);
-  const added = zipUsed ? ["zip_used", ...ADDED[mode]] : ADDED[mode];
+  // What the rows of the CSV file are made from, kept for the workbook too.
+  const written = { rows, first, pasted, width, mode, column, reasons, codes, serials,
+    added: zipUsed ? ["zip_used", ...ADDED[mode]] : ADDED[mode], zipsUsed: zipUsed ? used : null };
   // The CSV file as chunks of bytes, each of a few thousand rows, so that no one text holds it
   // all: each row ends with the line end, the last one as the input's did.
   const lineEnd = pasted ? "\r\n" : source.lineEnd;
@@ -351,42 +359,27 @@ export function runTable(core, mode, source, numbering, progress) {
     out = [];
     problemsOut = [];
   };
+  const lineOf = (cells) => (cells.length === 0 ? "" : format.formatRows([cells]));
   let refused = 0;
   let coded = 0;
   // The refused rows' file: the input's own cells and the problem, to mend and run again.
-  if (pasted) {
-    out.push(format.formatRows([["zip", ...added]]));
-    problemsOut.push(format.formatRows([["zip", "problem"]]));
-  } else if (first === 1) {
-    out.push(format.formatRows([[...padded(rows[0], width), ...added]]));
-    problemsOut.push(format.formatRows([[...padded(rows[0], width), "problem"]]));
+  const ownWidth = pasted ? 1 : width;
+  const header = headerCells(written);
+  if (header !== null) {
+    out.push(lineOf(header));
+    problemsOut.push(lineOf([...header.slice(0, ownWidth), "problem"]));
   }
   for (let index = first; index < rows.length; index += 1) {
-    const row = rows[index];
-    const cell = cellOf(row);
     const problem = reasons[index];
-    const string = codes[index];
-    const serialText = mode === "imb" ? serials[index] : "";
     const isRefused = problem !== "" && problem !== null;
     if (isRefused) {
       refused += 1;
     }
-    coded += string === "" ? 0 : 1;
-    const ownCells = mode === "imb" ? [serialText, string, problem || ""] : [string, problem || ""];
-    const zipCells = zipUsed ? [used[index] === null ? cell : used[index]] : [];
-    if (pasted) {
-      // The pasted text is guarded; the program's own columns never begin with a formula's sign.
-      out.push(format.formatRows([[guardFormula(cell), ...ownCells]]));
-      if (isRefused) {
-        problemsOut.push(format.formatRows([[guardFormula(cell), problem]]));
-      }
-    } else if (row.length === 1 && row[0] === "") {
-      out.push("");
-    } else {
-      out.push(format.formatRows([[...padded(row, width), ...zipCells, ...ownCells]]));
-      if (isRefused) {
-        problemsOut.push(format.formatRows([[...padded(row, width), problem]]));
-      }
+    coded += codes[index] === "" ? 0 : 1;
+    const cells = outputCells(written, index, true);
+    out.push(lineOf(cells));
+    if (isRefused) {
+      problemsOut.push(lineOf([...cells.slice(0, ownWidth), problem]));
     }
     if ((index - first + 1) % step === 0) {
       flush(index === rows.length - 1);
@@ -395,11 +388,54 @@ export function runTable(core, mode, source, numbering, progress) {
   flush(true);
   progress(total, total);
   return {
-    csv, problemsCsv, reasons, codes, serials, first,
-    counts: { rows: total, refused, coded },
+    csv, problemsCsv, reasons, codes, serials, first, written,
+    counts: { rows: total, refused, coded, formulas },
     zerosLost,
     used: mode === "imb" ? accepted : 0,
   };
+}
+
+// The cells of the CSV file's header row for `written` (what runTable keeps of a run), or null
+// where the file has none: the file's own header, or "zip" for pasted lines, then the added
+// columns' names.
+export function headerCells(written) {
+  if (written.pasted) {
+    return ["zip", ...written.added];
+  }
+  return written.first === 1 ? [...padded(written.rows[0], written.width), ...written.added] : null;
+}
+
+// The rows of the CSV file as cells, for the workbook: { count, rowAt(index), width, header }.
+// Its cells are the file's and the program's as they are (a pasted line unguarded: in a
+// workbook every cell is text).
+export function sheetOf(written) {
+  const header = headerCells(written);
+  const offset = header === null ? written.first : written.first - 1;
+  const count = written.rows.length - offset;
+  const rowAt = (index) => (header !== null && index === 0 ? header : outputCells(written, index + offset, false));
+  return { count, rowAt, width: (written.pasted ? 1 : written.width) + written.added.length,
+    header: header !== null };
+}
+
+// The cells of the CSV file's row for the input's row `index`: the file's own cells (an empty
+// line stays one: no cells), the ZIP code used where the file has that column, then the
+// program's. A pasted line's cell is guarded against formulas where `guard`; the program's own
+// cells never begin with a formula's sign.
+export function outputCells(written, index, guard) {
+  const { rows, mode, reasons, codes, serials } = written;
+  const row = rows[index];
+  const problem = reasons[index] || "";
+  const own = mode === "imb" ? [serials[index], codes[index], problem] : [codes[index], problem];
+  if (written.pasted) {
+    return [guard ? guardFormula(row[0]) : row[0], ...own];
+  }
+  if (row.length === 1 && row[0] === "") {
+    return [];
+  }
+  const cell = trimLine(written.column < row.length ? row[written.column] : "");
+  const zip = written.zipsUsed === null ? []
+    : [written.zipsUsed[index] === null ? cell : written.zipsUsed[index]];
+  return [...padded(row, written.width), ...zip, ...own];
 }
 
 // The batch's table, every row of it, a page at a time. `run` is { rows, first, column,

@@ -19,6 +19,12 @@ export function guardFormula(value) {
   return /^[=+\-@\t\r]/.test(value) ? `'${value}` : value;
 }
 
+// Whether a spreadsheet opening a CSV file would take a cell for a formula: it begins with =,
+// or with +, - or @ and is not a plain number.
+export function looksLikeFormula(value) {
+  return /^[=+\-@]/.test(value) && !/^[+-]?[0-9]+([.,][0-9]+)?$/.test(value);
+}
+
 // A pasted line as the batch takes it: trimmed of the blanks, tabs and double quotes around it.
 export function trimLine(line) {
   return line.replace(/^[ \t"]+|[ \t"]+$/g, "");

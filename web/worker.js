@@ -4,13 +4,14 @@
 
 import { dsvFormat } from "d3-dsv";
 import { scanImage, startCore } from "./core.js";
-import { decodeFile, endsWithLineEnd, lookAt, nameColumnOf, piecesOf, runTable, tableIndices, tablePage,
-  unknownColumns } from "./table.js";
+import { decodeFile, endsWithLineEnd, lookAt, nameColumnOf, piecesOf, runTable, sheetOf, tableIndices,
+  tablePage, unknownColumns } from "./table.js";
+import { SHEET_ROWS, workbook } from "./workbook.js";
 import { linesOf, trimLine } from "./words.js";
 
 let core = null; // the started module, a promise
 let kept = null; // { key, text, encoding, bom }
-let lastRun = null; // { rows, names, first, column, nameColumn, mode, reasons, codes, serials }
+let lastRun = null; // { rows, names, first, column, nameColumn, mode, reasons, codes, serials, written }
 let shown = null; // the table's rows: { problemsOnly, indices }
 
 // The file's text, from the bytes the page read and handed over ({ name, size, lastModified,
@@ -55,8 +56,8 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
   if (result.refused) {
     return { type: "refused", ...result.refused };
   }
-  const { csv, problemsCsv, reasons, counts, used, codes, serials, first, zerosLost } = result;
-  lastRun = { ...thisRun, mode, reasons, codes, serials };
+  const { csv, problemsCsv, reasons, counts, used, codes, serials, first, zerosLost, written } = result;
+  lastRun = { ...thisRun, mode, reasons, codes, serials, written };
   shown = null;
   const { names, nameColumn, column } = lastRun;
   // The table's head: the row's number, the name, the ZIP code, then the program's own.
@@ -83,6 +84,20 @@ function page({ problemsOnly, from, row }) {
 }
 
 const tableAt = (asked) => ({ type: "table", ...page(asked) });
+
+// The last run's rows as a workbook, made when asked for.
+async function book() {
+  if (lastRun === null) {
+    return { type: "failed", message: "there is no run to save" };
+  }
+  const sheet = sheetOf(lastRun.written);
+  if (sheet.count > SHEET_ROWS) {
+    return { type: "failed", message: `it has ${sheet.count.toLocaleString("en-US")} rows, and a ` +
+      `spreadsheet holds at most ${SHEET_ROWS.toLocaleString("en-US")}: use the CSV file` };
+  }
+  const bytes = await workbook(sheet.count, sheet.rowAt, sheet.width, sheet.header);
+  return { type: "workbook", bytes, transfer: [bytes.buffer] };
+}
 
 function pieces({ template, most }) {
   if (lastRun === null) {
@@ -119,7 +134,7 @@ async function scan({ bitmap, dpi }) {
   return { type: "scanned", screen, status: found.status, boxes };
 }
 
-const JOBS = { look, run, pieces, scan, table: tableAt };
+const JOBS = { look, run, pieces, scan, table: tableAt, workbook: book };
 
 onmessage = async ({ data }) => {
   if (data.type === "start") {

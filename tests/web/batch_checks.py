@@ -7,6 +7,7 @@ Each check takes the browser and the options, and the page checks' own helpers a
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -837,6 +838,78 @@ def check_batch_calc(browser, options, page):
           f"the control's gave {evaluated[:4]}")
 
 
+# An address file as a spreadsheet loses it: ZIP codes and serials with leading zeros, cells a
+# spreadsheet would take for formulas, a line break inside a cell, a control character, a text
+# that reads like the workbook's own escape, and a row refused.
+XLSX_FILE = ('name,zip,note\r\n'
+             'Ann,02903,"=HYPERLINK(""http://example.invalid/"",""x"")"\r\n'
+             'Bo,01234-5678,=1+1\r\n'
+             '"Cy ""C"" Doe",00501,"1 Main St\r\nApt 2"\r\n'
+             'Di,2134,@SUM(1;2)\r\n'
+             'Ed,97410,_x0041_ \x01 +2+3\r\n').encode("utf-8")
+
+
+def check_batch_xlsx(browser, options, page):
+    """The workbook holds the CSV file's rows and columns, every cell a string and none a
+    formula, its header row frozen, as openpyxl reads it; LibreOffice Calc converts it to a CSV
+    file with every leading zero and every = cell as it was."""
+    import csv
+    import openpyxl
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if soffice is None:
+        page.fail("LibreOffice is not installed (Debian: libreoffice-calc-nogui)")
+        return
+    browser.get(page.page_url(options))
+    browser.execute_script("localStorage.clear();")
+    stub_downloads(browser)
+    fill_imb(browser, "01", "234", "567094")
+    start_value(browser)
+    with tempfile.TemporaryDirectory() as work:
+        folder = pathlib.Path(work)
+        (folder / "list.csv").write_bytes(XLSX_FILE)
+        choose_file(browser, folder / "list.csv")
+        count = run_batch(browser)
+        if not count.startswith("5 rows, 1 refused, serial numbers 000000000 to 000000003") or \
+                "3 cells of the file begin as a formula does" not in count:
+            page.fail(f"the file's count: {count!r}")
+        written = downloaded(browser)
+        rows = list(csv.reader(written.decode("utf-8").splitlines(keepends=True)))
+        browser.execute_script("window.csvBlob = null;")
+        browser.find_element(By.ID, "batch-xlsx").click()
+        WebDriverWait(browser, 30).until(lambda b: b.execute_script("return window.csvBlob !== null;"))
+        (folder / "list.xlsx").write_bytes(handed_over(browser))
+        book = openpyxl.load_workbook(folder / "list.xlsx")
+        sheet = book.active
+        cells = [list(row) for row in sheet.iter_rows()]
+        kinds = {cell.data_type for row in cells for cell in row if cell.value is not None}
+        # openpyxl 3.0 leaves the format's escapes of characters (_xHHHH_) as written, where
+        # Excel and Calc read them: read here as they do.
+        def unescaped(value):
+            return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda found: chr(int(found.group(1), 16)),
+                          value or "")
+        read = [[unescaped(cell.value) for cell in row] for row in cells]
+        if kinds != {"s"}:
+            page.fail(f"the workbook's cells are of the kinds {kinds}, not strings alone")
+        if read != rows:
+            page.fail(f"openpyxl reads the workbook as:\n{read}\ninstead of the CSV file's:\n{rows}")
+        if sheet.freeze_panes != "A2":
+            page.fail(f"the workbook's frozen panes are at {sheet.freeze_panes}, not A2")
+        out = folder / "out"
+        subprocess.run([soffice, f"-env:UserInstallation=file://{folder}/profile", "--headless",
+                        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1",
+                        "--outdir", str(out), str(folder / "list.xlsx")],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=180)
+        converted = list(csv.reader((out / "list.csv").read_text(encoding="utf-8").splitlines(
+            keepends=True)))
+        # Calc writes a line break inside a cell as a line feed.
+        expected = [[cell.replace("\r\n", "\n") for cell in row] for row in rows]
+        if converted != expected:
+            page.fail(f"LibreOffice Calc converts the workbook to:\n{converted}\n"
+                      f"instead of:\n{expected}")
+    print(f"workbook: {len(rows)} rows, every cell a string as openpyxl reads it, header frozen; "
+          "LibreOffice Calc keeps every zero and every = cell")
+
+
 CHECKS = {
     "batch_file": check_batch_file,
     "batch_worker": check_batch_worker,
@@ -844,6 +917,7 @@ CHECKS = {
     "batch_tabs": check_batch_tabs,
     "print_sheets": check_print_sheets,
     "batch_calc": check_batch_calc,
+    "batch_xlsx": check_batch_xlsx,
 }
 
 

@@ -44,10 +44,12 @@ export async function resolve(specifier, context, nextResolve) {
   } catch (error) {
     const name = specifier.startsWith("@") ? specifier.split("/", 2).join("/") : specifier.split("/")[0];
     const found = /^[@a-z]/.test(specifier) ? packageOf(name) : null;
-    if (found === null || specifier !== name) {
+    if (found === null) {
       throw error;
     }
-    const file = path.join(found.folder, moduleEntry(found.manifest));
+    // A file of the package by its path ("jszip/lib/index.js"), or the package's entry.
+    const file = specifier === name ? path.join(found.folder, moduleEntry(found.manifest))
+      : path.join(found.folder, specifier.slice(name.length + 1));
     if (found.manifest.type !== "module" && found.manifest.module) {
       modulePackages.add(found.folder + path.sep);
     }

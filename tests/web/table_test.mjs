@@ -13,6 +13,7 @@ import { startCore } from "../../web/core.js";
 import * as columns from "../../web/columns.js";
 import * as serials from "../../web/serials.js";
 import * as table from "../../web/table.js";
+import * as workbook from "../../web/workbook.js";
 
 const [modulePath, spectrum] = process.argv.slice(2);
 
@@ -135,7 +136,7 @@ async function main() {
       "Al;3 Oak;;;no ZIP code\r\n" +
       "=1+1;;97410;s974109s;\r\n";
     assert.equal(out.toString("latin1"), expected);
-    assert.deepEqual(result.counts, { rows: 6, refused: 2, coded: 2 });
+    assert.deepEqual(result.counts, { rows: 6, refused: 2, coded: 2, formulas: 1 });
     // A UTF-8 file with its mark and no line end after the last row keeps both so.
     const marked = runFile(core, utf8("\ufeffzip,name\n12345,Zoë"), "postnet").out;
     assert.equal(marked.toString("utf8"), "\ufeffzip,name,font_string,problem\n12345,Zoë,s123455s,");
@@ -299,6 +300,35 @@ async function main() {
     assert.equal(Buffer.concat(pasted.problemsCsv).toString("utf8"),
       "zip,problem\r\n'=1+1,\"4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 " +
       "(12345-6789 00)\"\r\n,no ZIP code\r\n");
+  });
+
+  check("the workbook's rows: the CSV file's, a pasted line unguarded", () => {
+    const file = utf8("name,zip,plus4\r\nAnn,02903,\r\n\r\n=1+1,2134,\r\nBo,12345,6789\r\n");
+    const { out, result } = runFile(core, file, "imb", { fields: TRACKING, start: 0, width: 9 },
+      { plus4Column: 2 });
+    const sheet = table.sheetOf(result.written);
+    const rows = Array.from({ length: sheet.count }, (_, index) => sheet.rowAt(index));
+    const csvRows = dsv.dsvFormat(",").parseRows(out.toString("utf8"));
+    // d3-dsv reads an empty line as one empty cell; the sheet has no cells there.
+    assert.deepEqual(rows, csvRows.map((cells) => (cells.length === 1 && cells[0] === "" ? [] : cells)));
+    assert.deepEqual([sheet.width, sheet.header], [7, true]);
+    assert.equal(rows[4][3], "12345-6789");
+    const pasted = table.runTable(core, "postnet", { lines: ["=1+1", "12345"] }, undefined, noProgress);
+    const lines = table.sheetOf(pasted.written);
+    assert.deepEqual(Array.from({ length: lines.count }, (_, index) => lines.rowAt(index)),
+      [["zip", "font_string", "problem"], ["=1+1", "", pasted.reasons[0]], ["12345", "s123455s", ""]]);
+    const bare = runFile(core, utf8("Ann,02903\n"), "postnet").result;
+    assert.equal(table.sheetOf(bare.written).header, false);
+  });
+
+  check("the workbook's cells: what XML cannot hold, escaped as the format does", () => {
+    for (const [text, held] of [["02903", "02903"], ["a & b <c>", "a &amp; b &lt;c&gt;"],
+      ["1 Main St\r\nApt 2", "1 Main St&#13;\nApt 2"], ["tab\there", "tab\there"],
+      ["bell\x07", "bell_x0007_"], ["_x0041_", "_x005F_x0041_"], ["_x41_", "_x41_"],
+      ["\ufffe", "_xFFFE_"], ["=HYPERLINK(\"a\")", "=HYPERLINK(\"a\")"]]) {
+      assert.equal(workbook.cellText(text), held, JSON.stringify(text));
+    }
+    assert.deepEqual([0, 25, 26, 51, 701, 702].map(workbook.columnLetters), ["A", "Z", "AA", "AZ", "ZZ", "AAA"]);
   });
 
   check("address lines: the columns filled in, empty lines left out, at most so many", () => {

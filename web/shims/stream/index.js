@@ -1,0 +1,3 @@
+// Node's streams, which a browser has not: nothing. JSZip looks for them and, finding no
+// Readable, uses its own streams.
+module.exports = {};
