@@ -6,7 +6,7 @@ import { addressLines, ask, lastBatchMode } from "./batch.js";
 import { element } from "./dom.js";
 import { PRINT_LAYOUTS } from "./layouts.js";
 import { pageStorage } from "./storage.js";
-import { countOf, fitNote, noRoomNote, piecesNote } from "./words.js";
+import { countOf, fitNote, noRoomNote, piecesNote, sentence } from "./words.js";
 
 const sheets = element("sheets");
 const printLayout = element("print-layout");
@@ -113,12 +113,13 @@ function pieceElement(piece, layout, mode, from, place) {
   return element;
 }
 
-// The sheets of a layout: each page its own, at the layout's size, with its pieces in the grid.
-function sheetsOf(pieces, layout, mode) {
+// The sheets of a layout for `pieces.slice(start, end)` (`start` the first of a sheet): each
+// page its own, at the layout's size, with its pieces in the grid.
+function sheetsOf(pieces, layout, mode, start = 0, end = pieces.length) {
   const from = returnAddress.value.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
   const perSheet = layout.across * layout.down;
   const pages = [];
-  for (let first = 0; first < pieces.length; first += perSheet) {
+  for (let first = start; first < end; first += perSheet) {
     const page = document.createElement("section");
     page.className = `sheet ${layout.kind}-sheet`;
     page.style.width = `${layout.page.width}in`;
@@ -273,6 +274,83 @@ function nudge(pages, offset) {
   }
 }
 
+// The most pieces that one print lays out: a longer list prints in ranges.
+const PRINT_MOST = 5000;
+const rangeField = element("print-range");
+const printProgress = element("print-progress");
+const printCancel = element("print-cancel");
+
+// The rows to print, from the field: null for every row, { from, to } for a range ("1-500",
+// "501 – 1000", "7"), or undefined where the text is none (its reason beside it).
+function rangeOf() {
+  const text = rangeField.value.trim().replace(/,/g, "");
+  const found = /^([0-9]+)(?:\s*[-\u2013]\s*([0-9]+))?$/.exec(text);
+  let range = null;
+  let reason = "";
+  if (text !== "") {
+    range = found === null ? undefined : { from: Number(found[1]), to: Number(found[2] || found[1]) };
+    if (range === undefined || range.from < 1 || range.to < range.from) {
+      range = undefined;
+      reason = "Rows to print are row numbers, the first no more than the last, such as 1-500.";
+    }
+  }
+  element("print-range-reason").textContent = reason;
+  rangeField.setAttribute("aria-invalid", reason === "" ? "false" : "true");
+  return range;
+}
+
+const rowsOf = (range) => `rows ${range.from.toLocaleString("en-US")} to ${range.to.toLocaleString("en-US")}`;
+
+// What to say of the rest of the list after a print of `range`, with the next range put in the
+// field; "" where nothing is left.
+function restNote(range, lastRow) {
+  if (range === null || range.to >= lastRow) {
+    return "";
+  }
+  const next = { from: range.to + 1, to: Math.min(lastRow, range.to + PRINT_MOST) };
+  rangeField.value = `${next.from}-${next.to}`;
+  return `The rest: ${rowsOf(next)}${next.to < lastRow ? " and on" : ""}, now in Rows to print.`;
+}
+
+// The lay-out running, and whether its Cancel was pressed.
+let laying = null;
+printCancel.addEventListener("click", () => {
+  if (laying !== null) {
+    laying.cancelled = true;
+  }
+});
+
+// The sheets, laid out a few at a time into #sheets, the progress shown between them: false
+// where Cancel stopped it.
+async function layInChunks(pieces, layout, mode, offset) {
+  const perSheet = layout.across * layout.down;
+  const total = Math.ceil(pieces.length / perSheet);
+  const chunk = Math.max(1, Math.floor(200 / perSheet)) * perSheet;
+  const run = { cancelled: false };
+  laying = run;
+  printCancel.hidden = false;
+  try {
+    sheets.replaceChildren();
+    for (let start = 0; start < pieces.length; start += chunk) {
+      const pages = sheetsOf(pieces, layout, mode, start, Math.min(pieces.length, start + chunk));
+      nudge(pages, offset);
+      sheets.append(...pages);
+      printProgress.textContent = `Laid out ${countOf(sheets.children.length, "sheet", "sheets")} of ` +
+        `${total.toLocaleString("en-US")}…`;
+      await new Promise((next) => setTimeout(next, 0));
+      if (run.cancelled) {
+        sheets.replaceChildren();
+        return false;
+      }
+    }
+    return true;
+  } finally {
+    laying = null;
+    printCancel.hidden = true;
+    printProgress.textContent = "";
+  }
+}
+
 // Lays the batch's pieces out as they print, in #sheets: { layout, pieces, note } where they
 // can print, or { refused: note }.
 async function laySheets() {
@@ -281,7 +359,12 @@ async function laySheets() {
   if (offset === null) {
     return { refused: "Not printed: the printer's nudge is no number of inches from -0.5 to 0.5." };
   }
-  const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines });
+  const range = rangeOf();
+  if (range === undefined) {
+    return { refused: "Not printed: Rows to print holds no range of rows." };
+  }
+  const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines,
+    range, limit: PRINT_MOST });
   const reason = linesReason(addressLines.value, answer.unknown || [], layout);
   addressLinesReason.textContent = reason;
   addressLines.setAttribute("aria-invalid", reason === "" ? "false" : "true");
@@ -289,14 +372,24 @@ async function laySheets() {
     return { refused: "Not printed: the address lines cannot print as they stand." };
   }
   const pieces = answer.pieces || [];
+  if (answer.inRange > PRINT_MOST) {
+    const which = range === null ? "The list has" : `${sentence(rowsOf(range))} hold`;
+    return { refused: `Not printed: ${which} ${countOf(answer.inRange, "piece", "pieces")}, ` +
+      `more than one print holds (${PRINT_MOST.toLocaleString("en-US")}). Print them in ranges ` +
+      `in Rows to print, such as ${range === null ? 1 : range.from}-` +
+      `${(range === null ? 0 : range.from - 1) + PRINT_MOST}.` };
+  }
   if (pieces.length === 0) {
-    return { refused: "Nothing to print: run the batch first, with address lines that name its columns." };
+    return { refused: range !== null && answer.total > 0
+      ? `Nothing to print: ${rowsOf(range)} have no pieces (the last row with one is ` +
+        `${answer.lastRow.toLocaleString("en-US")}).`
+      : "Nothing to print: run the batch first, with address lines that name its columns." };
   }
   const uncoded = pieces.filter((piece) => piece.code === "").length;
   const mode = lastBatchMode();
-  const pages = sheetsOf(pieces, layout, mode);
-  nudge(pages, offset);
-  sheets.replaceChildren(...pages);
+  if (!(await layInChunks(pieces, layout, mode, offset))) {
+    return { refused: "Cancelled: nothing was printed." };
+  }
   sheets.dataset.layout = layout.id;
   // The print waits for the fonts that the sheets use, each at its size, and not only for those
   // that the page has asked for so far: a code set before its font is there prints as letters.
@@ -310,15 +403,17 @@ async function laySheets() {
     sheets.replaceChildren();
     return { refused: `Not printed: ${noRoomNote(noRoom.length, layout.label)}` };
   }
+  const withoutRoom = new Set(noRoom);
   for (const code of sheets.querySelectorAll(".piece-code")) {
-    if (noRoom.includes(Number(code.dataset.row))) {
+    if (withoutRoom.has(Number(code.dataset.row))) {
       code.remove();
     }
   }
   const { smaller, tooLong } = fitLines();
-  const note = [piecesNote(layout.kind, pieces.length, uncoded, layout.across * layout.down,
-    noRoom.length), fitNote(smaller, tooLong)].filter((text) => text !== "").join(" ");
-  return { layout, pieces, note };
+  const note = [range === null ? "" : `${sentence(rowsOf(range))}:`,
+    piecesNote(layout.kind, pieces.length, uncoded, layout.across * layout.down, noRoom.length),
+    fitNote(smaller, tooLong)].filter((text) => text !== "").join(" ");
+  return { layout, pieces, note, range, lastRow: answer.lastRow };
 }
 
 async function printBatch() {
@@ -330,6 +425,10 @@ async function printBatch() {
   showPreview();
   document.body.dataset.print = "sheets";
   print();
+  const rest = restNote(laid.range, laid.lastRow);
+  if (rest !== "") {
+    printBatchNote.textContent = `${laid.note} ${rest}`;
+  }
 }
 
 // The alignment page: one sheet of the layout with each piece's outline and a ruler in 1/8
@@ -439,7 +538,7 @@ element("print-preview-show").addEventListener("click", () => {
 });
 // A setting changed while the preview is shown: shown again.
 for (const id of ["print-layout", "address-lines", "return-address", "print-code-place",
-  "print-offset-x", "print-offset-y", "print-without-code"]) {
+  "print-offset-x", "print-offset-y", "print-without-code", "print-range"]) {
   element(id).addEventListener("change", () => {
     if (!preview.hidden) {
       updatePreview();

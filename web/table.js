@@ -535,8 +535,18 @@ export function unknownColumns(template, names) {
 // line whose columns are all empty is left out, and at most `most` lines are kept. An empty
 // row, or one without a line, gets no piece. [{ row, lines, code }].
 export function piecesOf(rows, names, first, codes, template, most) {
+  return piecesIn(rows, names, first, codes, template, most, null, Infinity).pieces;
+}
+
+// The pieces of the rows numbered `range.from` to `range.to` (all where `range` is null), at
+// most `limit` of them: { pieces, total (the pieces of every row), inRange (those of the range),
+// lastRow (the number of the last row that has a piece, 0 for none) }.
+export function piecesIn(rows, names, first, codes, template, most, range, limit) {
   const lines = template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
   const pieces = [];
+  let total = 0;
+  let inRange = 0;
+  let lastRow = 0;
   for (let index = first; index < rows.length; index += 1) {
     const row = rows[index];
     if (isEmptyRow(row)) {
@@ -556,9 +566,18 @@ export function piecesOf(rows, names, first, codes, template, most) {
         address.push(text);
       }
     }
-    if (address.length > 0) {
-      pieces.push({ row: index - first + 1, lines: address.slice(0, most), code: codes[index] });
+    if (address.length === 0) {
+      continue;
+    }
+    const number = index - first + 1;
+    total += 1;
+    lastRow = number;
+    if (range === null || (number >= range.from && number <= range.to)) {
+      inRange += 1;
+      if (pieces.length < limit) {
+        pieces.push({ row: number, lines: address.slice(0, most), code: codes[index] });
+      }
     }
   }
-  return pieces;
+  return { pieces, total, inRange, lastRow };
 }

@@ -4,7 +4,7 @@
 
 import { dsvFormat } from "d3-dsv";
 import { scanImage, startCore } from "./core.js";
-import { decodeFile, endsWithLineEnd, lookAt, nameColumnOf, piecesOf, runTable, sheetOf, tableIndices,
+import { decodeFile, endsWithLineEnd, lookAt, nameColumnOf, piecesIn, runTable, sheetOf, tableIndices,
   tablePage, unknownColumns } from "./table.js";
 import { SHEET_ROWS, workbook } from "./workbook.js";
 import { linesOf, trimLine } from "./words.js";
@@ -99,14 +99,19 @@ async function book() {
   return { type: "workbook", bytes, transfer: [bytes.buffer] };
 }
 
-function pieces({ template, most }) {
+// The pieces of the last run that print: those of `range` (row numbers; null for all), at most
+// `limit`, with the counts the page words its note from.
+function pieces({ template, most, range, limit }) {
   if (lastRun === null) {
-    return { type: "pieces", pieces: [], unknown: [] };
+    return { type: "pieces", pieces: [], unknown: [], total: 0, inRange: 0, lastRow: 0 };
   }
   const { rows, names, first, codes } = lastRun;
   const unknown = unknownColumns(template, names);
+  if (unknown.length > 0) {
+    return { type: "pieces", pieces: [], unknown, total: 0, inRange: 0, lastRow: 0 };
+  }
   return { type: "pieces", unknown,
-    pieces: unknown.length > 0 ? [] : piecesOf(rows, names, first, codes, template, most) };
+    ...piecesIn(rows, names, first, codes, template, most, range || null, limit || Infinity) };
 }
 
 // An image's bar codes: the browser decodes the file (the page hands over its bitmap), the

@@ -590,6 +590,73 @@ def print_batch(browser, layout, lines, sender=None):
     return browser.find_element(By.ID, "print-batch-note").text
 
 
+def refused_note(browser):
+    """Presses Print and returns the note of a print that does not happen."""
+    browser.execute_script("window.printed = 0;"
+                           "document.getElementById('print-batch-note').textContent = '';"
+                           "document.getElementById('print-batch').click();")
+    WebDriverWait(browser, 30).until(lambda b: b.find_element(By.ID, "print-batch-note").text)
+    if browser.execute_script("return window.printed;") != 0:
+        return "printed"
+    return browser.find_element(By.ID, "print-batch-note").text
+
+
+def check_print_range(browser, options, page):
+    """A list longer than one print prints in ranges of rows: a range asked for, the rest said
+    and put in the field, a print that Cancel stops, a range that is none refused."""
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                           "\n".join(["12345"] * 6000))
+    run_batch(browser)
+
+    def set_range(text):
+        browser.execute_script("document.getElementById('print-layout').value = 'avery-5160';"
+                               "document.getElementById('address-lines').value = '{zip}';"
+                               "document.getElementById('print-range').value = arguments[0];", text)
+    set_range("")
+    note = refused_note(browser)
+    if note != ("Not printed: The list has 6,000 pieces, more than one print holds (5,000). "
+                "Print them in ranges in Rows to print, such as 1-5000."):
+        page.fail(f"a list of 6,000 pieces without a range: {note!r}")
+    set_range("5001-6000")
+    note = print_batch(browser, "avery-5160", "{zip}")
+    first = browser.execute_script("return document.querySelector('#sheets .piece').dataset.row;")
+    sheets = browser.execute_script("return document.querySelectorAll('#sheets .sheet').length;")
+    if not note.startswith("Rows 5,001 to 6,000: 1,000 labels on 34 sheets") or first != "5001" \
+            or sheets != 34 or value(browser, "print-range") != "5001-6000":
+        page.fail(f"rows 5001-6000: {note!r}, first piece row {first}, {sheets} sheets")
+    set_range("1-100")
+    note = print_batch(browser, "avery-5160", "{zip}")
+    if not note.endswith("The rest: rows 101 to 5,100 and on, now in Rows to print.") or \
+            value(browser, "print-range") != "101-5100":
+        page.fail(f"after rows 1-100: {note!r}, the field holds {value(browser, 'print-range')!r}")
+    # Cancel while the sheets are laid out: nothing prints, no sheet stays.
+    set_range("1-5000")
+    cancelled = browser.execute_async_script(
+        "const done = arguments[0]; window.printed = 0;"
+        "document.getElementById('print-batch').click();"
+        "const cancel = document.getElementById('print-cancel');"
+        "const wait = () => { if (!cancel.hidden) {"
+        " const progress = document.getElementById('print-progress').textContent;"
+        " cancel.click(); done(progress); } else { setTimeout(wait, 0); } };"
+        "wait();")
+    WebDriverWait(browser, 30).until(
+        lambda b: b.find_element(By.ID, "print-batch-note").text.startswith("Cancelled"))
+    left = browser.execute_script("return [window.printed, "
+                                  "document.querySelectorAll('#sheets .sheet').length];")
+    if left != [0, 0] or not cancelled.startswith("Laid out "):
+        page.fail(f"Cancel left {left} (printed, sheets); the progress said {cancelled!r}")
+    for text in ["abc", "10-5", "0-3"]:
+        set_range(text)
+        note = refused_note(browser)
+        reason = browser.find_element(By.ID, "print-range-reason").text
+        if note != "Not printed: Rows to print holds no range of rows." or not reason:
+            page.fail(f"the range {text!r}: {note!r}, {reason!r}")
+    print(f"print range: 6,000 pieces refused whole, printed by range, the rest proposed; "
+          f"Cancel at {cancelled!r} printed nothing")
+
+
 # A row for the table of print layouts that only a test adds.
 TEST_CARDS = """  { id: "test-cards", label: "Test cards, 4 a page", kind: "label",
     page: { width: 6, height: 4 }, across: 2, down: 2, piece: { width: 3, height: 2 },
@@ -918,6 +985,7 @@ CHECKS = {
     "print_sheets": check_print_sheets,
     "batch_calc": check_batch_calc,
     "batch_xlsx": check_batch_xlsx,
+    "print_range": check_print_range,
 }
 
 
