@@ -11,21 +11,29 @@ if(NOT TORVELIN_ESBUILD)
 endif()
 # The packages that the page embeds, as Debian ships them, each with its licence: d3-dsv, the
 # parser of the page's address files (node-d3-dsv), and JSZip, which zips the workbook
-# (node-jszip), with pako (its deflate), lie (its promises), immediate and setimmediate.
-set(TORVELIN_WEB_PACKAGES d3-dsv jszip pako lie immediate setimmediate)
+# (node-jszip), with pako's deflate (node-pako, under the name pako-lib: the name pako is the
+# shim's below) and setimmediate.
+set(TORVELIN_WEB_PACKAGES d3-dsv=d3-dsv jszip=jszip pako-lib=pako setimmediate=setimmediate)
 set(TORVELIN_WEB_PACKAGE_ARGUMENTS)
-foreach(package IN LISTS TORVELIN_WEB_PACKAGES)
+foreach(entry IN LISTS TORVELIN_WEB_PACKAGES)
+    string(REPLACE "=" ";" entry ${entry})
+    list(GET entry 0 name)
+    list(GET entry 1 package)
     set(folder /usr/share/nodejs/${package})
     set(licence /usr/share/doc/node-${package}/copyright)
     if(NOT EXISTS ${folder}/package.json OR NOT EXISTS ${licence})
         message(FATAL_ERROR "The web page embeds ${package}: install Debian's node-${package} "
             "(tools/install-deps test does)")
     endif()
-    list(APPEND TORVELIN_WEB_PACKAGE_ARGUMENTS --package ${package}=${folder}=${licence})
+    list(APPEND TORVELIN_WEB_PACKAGE_ARGUMENTS --package ${name}=${folder}=${licence})
 endforeach()
-# JSZip asks for Node's streams, which a browser lacks: an empty module stands in for them, and
-# JSZip then uses its own.
-list(APPEND TORVELIN_WEB_PACKAGE_ARGUMENTS --shim stream=${PROJECT_SOURCE_DIR}/web/shims/stream)
+# What JSZip asks for that the page has its own of, or needs none of: Node's streams (JSZip then
+# uses its own), promises (the browser's), and of pako its deflate alone.
+foreach(shim stream lie pako)
+    list(APPEND TORVELIN_WEB_PACKAGE_ARGUMENTS
+        --shim ${shim}=${PROJECT_SOURCE_DIR}/web/shims/${shim})
+    list(APPEND TORVELIN_WEB_SHIM_FILES ${PROJECT_SOURCE_DIR}/web/shims/${shim}/index.js)
+endforeach()
 
 # Writes the page of `target` to `output`. The builder's arguments are kept in a file beside it,
 # `output` with .args added, one a line, so that a test can build the page again from them.
@@ -44,7 +52,7 @@ function(torvelin_web_page target output)
         DEPENDS ${target} ${TORVELIN_FONT_FILES} ${PROJECT_SOURCE_DIR}/cmake/web_page.py
             ${TORVELIN_WEB_SOURCES}/page.html ${TORVELIN_WEB_SOURCES}/page.css
             ${TORVELIN_WEB_MODULES} ${TORVELIN_WEB_SOURCES}/package.json
-            ${TORVELIN_WEB_SOURCES}/shims/stream/index.js ${output}.args
+            ${TORVELIN_WEB_SHIM_FILES} ${output}.args
         COMMENT "Writing the web page ${output}")
     set_target_properties(${target} PROPERTIES SUFFIX .wasm)
     add_custom_target(${target}_page ALL DEPENDS ${output})

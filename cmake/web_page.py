@@ -112,10 +112,11 @@ def bundle(esbuild, sources, packages, entry):
 
 
 def with_notices(bundled, notices):
-    """The script with the licence of each package that it holds in a comment before it."""
+    """The script with the licence of each package that it holds in a comment before it, named
+    as Debian names the package."""
     script, held = bundled
-    return "".join(f"/* {name}, as Debian ships it:\n{notice}*/\n"
-                   for name, notice in notices.items() if name in held) + script
+    return "".join(f"/* {package}, as Debian ships it:\n{notice}*/\n"
+                   for name, (package, notice) in notices.items() if name in held) + script
 
 
 def main():
@@ -140,7 +141,8 @@ def main():
         name, folder, licence = package.split("=", 2)
         packages[name] = folder
         with open(licence, encoding="utf-8") as file:
-            notices[name] = file.read().replace("*/", "* /")
+            package = os.path.basename(os.path.dirname(licence))
+            notices[name] = (package, file.read().replace("*/", "* /"))
     for shim in options.shim:
         name, folder = shim.split("=", 1)
         packages[name] = folder

@@ -73,7 +73,14 @@ const noteHandlers = new Map();
 export function onNote(type, handler) {
   noteHandlers.set(type, handler);
 }
-let progressShown = { done: 0, total: 0 };
+// The last progress told: { rows, bytes, size } (size 0 for pasted lines).
+let progressShown = { rows: 0, bytes: 0, size: 0 };
+
+// How far a run has come, in words: "120,000 rows done (25 % of the file)".
+function progressWords({ rows, bytes, size }) {
+  const part = size > 0 ? ` (${Math.floor((100 * bytes) / size)} % of the file)` : "";
+  return `${countOf(rows, "row", "rows")} done${part}`;
+}
 
 function startWorker() {
   worker = workerAddress.then((address) => {
@@ -82,8 +89,11 @@ function startWorker() {
     started.onmessage = ({ data }) => {
       if (data.type === "progress") {
         progressShown = data;
-        batchProgress.textContent = `${countOf(data.done, "row", "rows")} done of ` +
-          `${data.total.toLocaleString("en-US")}`;
+        batchProgress.textContent = progressWords(data);
+        return;
+      }
+      if (data.type === "file-slice") {
+        sendSlice(started, data);
         return;
       }
       if (noteHandlers.has(data.type)) {
@@ -120,22 +130,39 @@ export function ask(message, transfer = []) {
   });
 }
 
-// The chosen file for the worker: its name, size and time, and its bytes, read here. A worker
-// started from the page's own text cannot read a file chosen from disk in every browser
-// (WebKit's refuses, "The I/O read operation failed"); the page can, and hands the bytes over.
-async function fileForWorker(file) {
-  const bytes = await file.arrayBuffer();
-  return { message: { name: file.name, size: file.size, lastModified: file.lastModified, bytes },
-    transfer: [bytes] };
+// The files chosen, by the number the worker knows each by: the worker asks the page for a
+// file's bytes a slice at a time. A worker started from the page's own text cannot read a file
+// chosen from disk in every browser (WebKit's refuses, "The I/O read operation failed"); the
+// page can.
+const files = new Map();
+const fileNumbers = new WeakMap();
+
+function fileForWorker(file) {
+  if (!fileNumbers.has(file)) {
+    fileNumbers.set(file, files.size + 1);
+    files.set(files.size + 1, file);
+  }
+  return { id: fileNumbers.get(file), name: file.name, size: file.size,
+    lastModified: file.lastModified };
+}
+
+// Reads the slice of a file that the worker asks for, and hands it over.
+async function sendSlice(started, { request, file, from, to }) {
+  try {
+    const bytes = await files.get(file).slice(from, to).arrayBuffer();
+    started.postMessage({ type: "file-slice", request, bytes }, [bytes]);
+  } catch (error) {
+    started.postMessage({ type: "file-slice", request, message: String(error && error.message) });
+  }
 }
 
 // The file chosen or dropped.
 let batchFile = null;
 // What the last finished run gave: its CSV file (chunks of bytes) and its name, its strings (as
 // UTF-8 bytes, read as text only for Copy) and its mode.
-let batchStrings = new Uint8Array(0);
-let batchCsvBytes = null;
-let batchProblemsBytes = null;
+let batchStrings = new Blob([]);
+let batchCsvBlob = null;
+let batchProblemsBlob = null;
 let batchCsvName = "torvelin-font-strings.csv";
 let batchProblemsName = "torvelin-refused.csv";
 let batchMode = "postnet";
@@ -171,9 +198,7 @@ export async function lookAtFile(changed) {
   }
   lookNumber += 1;
   const mine = lookNumber;
-  const handed = await fileForWorker(batchFile);
-  const answer = await ask({ type: "look", file: handed.message, asked: askedOf(changed) },
-    handed.transfer);
+  const answer = await ask({ type: "look", file: fileForWorker(batchFile), asked: askedOf(changed) });
   if (mine !== lookNumber) {
     return;
   }
@@ -408,6 +433,9 @@ async function turnTable(asked) {
   const answer = await ask({ type: "table", problemsOnly: problemsShown(), ...asked });
   if (answer.type === "table") {
     showTable(answer);
+  } else {
+    // The rows are read again from the file: one moved or changed since the run cannot be.
+    tableStatus.textContent = `Could not show these rows: ${answer.message}.`;
   }
 }
 
@@ -491,20 +519,19 @@ async function runNumbered(loaded, mode, numbering) {
     }
   }
   const file = batchFile;
-  const handed = file === null ? null : await fileForWorker(file);
-  const message = handed === null
+  const message = file === null
     ? { type: "run", text: batchField.value, asked: {}, mode, numbering }
-    : { type: "run", file: handed.message, mode, numbering,
+    : { type: "run", file: fileForWorker(file), mode, numbering,
       asked: { ...askedOf(true), column: Number(columnSelect.value),
       plus4Column: Number(plus4Select.value), restoreZeros } };
   restoreZeros = false;
   restoreButton.hidden = true;
   setRunning(true);
-  progressShown = { done: 0, total: 0 };
+  progressShown = { rows: 0, bytes: 0, size: 0 };
   batchProgress.textContent = "Running…";
   let answer;
   try {
-    answer = await ask(message, handed === null ? [] : handed.transfer);
+    answer = await ask(message);
   } catch (error) {
     return; // cancelled: the Cancel button has said so
   } finally {
@@ -525,8 +552,8 @@ async function runNumbered(loaded, mode, numbering) {
   }
   batchMode = mode;
   batchStrings = answer.strings;
-  batchCsvBytes = answer.csv;
-  batchProblemsBytes = answer.problemsCsv;
+  batchCsvBlob = answer.csv;
+  batchProblemsBlob = answer.problemsCsv;
   batchCsvName = file === null
     ? (mode === "imb" ? "torvelin-imb-strings.csv" : "torvelin-font-strings.csv")
     : file.name.replace(/(\.[^.]*)?$/, (extension) => `-torvelin${extension || ".csv"}`);
@@ -595,14 +622,13 @@ batchCancel.addEventListener("click", () => {
   element("print-batch").disabled = true;
   workbookButton.disabled = true;
   tablePages.hidden = true;
-  const { done, total } = progressShown;
-  batchProgress.textContent = total === 0
+  batchProgress.textContent = progressShown.rows === 0
     ? "Cancelled before the first rows were done: nothing was written."
-    : `Cancelled after ${countOf(done, "row", "rows")} of ${total.toLocaleString("en-US")}: ` +
-      "nothing was written and no serial number was used.";
+    : `Cancelled after ${progressWords(progressShown)}: nothing was written and no serial ` +
+      "number was used.";
 });
-batchCopy.addEventListener("click", () => copyWithStatus(new TextDecoder().decode(batchStrings), batchRows));
-batchCsv.addEventListener("click", () => download(batchCsvBytes, "text/csv", batchCsvName));
+batchCopy.addEventListener("click", async () => copyWithStatus(await batchStrings.text(), batchRows));
+batchCsv.addEventListener("click", () => download([batchCsvBlob], "text/csv", batchCsvName));
 workbookButton.addEventListener("click", async () => {
   statusLine.textContent = "Making the workbook…";
   const answer = await ask({ type: "workbook" });
@@ -614,5 +640,5 @@ workbookButton.addEventListener("click", async () => {
     batchCsvName.replace(/\.[^.]*$/, ".xlsx"));
   statusLine.textContent = "The workbook is saved.";
 });
-problemsCsvButton.addEventListener("click", () => download(batchProblemsBytes, "text/csv",
+problemsCsvButton.addEventListener("click", () => download([batchProblemsBlob], "text/csv",
   batchProblemsName));

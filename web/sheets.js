@@ -365,6 +365,9 @@ async function laySheets() {
   }
   const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines,
     range, limit: PRINT_MOST });
+  if (answer.type !== "pieces") {
+    return { refused: `Not printed: ${answer.message}.` };
+  }
   const reason = linesReason(addressLines.value, answer.unknown || [], layout);
   addressLinesReason.textContent = reason;
   addressLines.setAttribute("aria-invalid", reason === "" ? "false" : "true");
@@ -380,9 +383,9 @@ async function laySheets() {
       `${(range === null ? 0 : range.from - 1) + PRINT_MOST}.` };
   }
   if (pieces.length === 0) {
-    return { refused: range !== null && answer.total > 0
-      ? `Nothing to print: ${rowsOf(range)} have no pieces (the last row with one is ` +
-        `${answer.lastRow.toLocaleString("en-US")}).`
+    return { refused: range !== null && answer.rows > 0
+      ? `Nothing to print: ${rowsOf(range)} have no pieces (the list has rows 1 to ` +
+        `${answer.rows.toLocaleString("en-US")}).`
       : "Nothing to print: run the batch first, with address lines that name its columns." };
   }
   const uncoded = pieces.filter((piece) => piece.code === "").length;
@@ -413,7 +416,7 @@ async function laySheets() {
   const note = [range === null ? "" : `${sentence(rowsOf(range))}:`,
     piecesNote(layout.kind, pieces.length, uncoded, layout.across * layout.down, noRoom.length),
     fitNote(smaller, tooLong)].filter((text) => text !== "").join(" ");
-  return { layout, pieces, note, range, lastRow: answer.lastRow };
+  return { layout, pieces, note, range, lastRow: answer.rows };
 }
 
 async function printBatch() {

@@ -19,7 +19,7 @@ const WINDOWS_1252_HIGH = "\u20ac\x81\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\
 
 // Bytes read as Windows-1252: as ISO 8859-1 first (which a browser's decoder may already give as
 // Windows-1252, and Node's gives as it is), then 0x80 to 0x9f as Windows-1252 has them.
-function decodeWindows1252(bytes) {
+export function decodeWindows1252(bytes) {
   return new TextDecoder("windows-1252").decode(bytes)
     .replace(/[\x80-\x9f]/g, (character) => WINDOWS_1252_HIGH[character.charCodeAt(0) - 0x80]);
 }
@@ -235,57 +235,60 @@ const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string
 // The reason for a cell that the POSTNET batch reads as something else than a ZIP code.
 export const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 
-// Runs the batch. `source` is { rows, header, delimiter, lineEnd, endsWithLineEnd, encoding,
-// bom, column, plus4Column (-1 for none), restoreZeros } for a file, whose ZIP cells are read
-// as zipOfCells reads them (and where any is read so, the CSV file gains a zip_used column
-// with the ZIP code each row's code was made from), or { lines } for pasted text, each line as
-// the program reads it; `numbering` (IMb) is { fields ({ barcodeId, serviceType, mailerId }),
-// start, width }. `progress(done, total)` is told every few thousand rows. Returns { refused:
-// { needed, fit } } when an IMb batch would run out of serial numbers, else { csv and
-// problemsCsv (chunks of bytes: every row, and the refused rows alone), reasons, codes and
-// serials (each row's: a reason, "" for none and null for an empty row; its string and serial,
-// "" for none), first (the first row after the header), counts, used (the serials), zerosLost
-// (the ZIP cells that look like they lost their leading zeros, where they were not put back) }.
-export function runTable(core, mode, source, numbering, progress) {
+// The settings of a run that each row's answer depends on, from its source: { pasted, column,
+// plus4Column (-1 for none), restoreZeros }.
+export function settingsOf(source) {
   const pasted = source.lines !== undefined;
-  const rows = pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
-  const first = !pasted && source.header ? 1 : 0;
-  const column = pasted ? 0 : source.column;
-  const total = rows.length - first;
-  const empty = examineBrief(core, "").reason;
-  const step = 10000;
+  return { pasted, column: pasted ? 0 : source.column,
+    plus4Column: pasted || source.plus4Column === undefined ? -1 : source.plus4Column,
+    restoreZeros: !pasted && source.restoreZeros === true };
+}
 
-  // Each row's cell run once: its reason ("" where it is accepted; a file's empty row has none),
-  // its string and, for the Intelligent Mail barcode, its serial number, given in row order to
-  // the accepted rows. A batch that would run out of serial numbers is refused as a whole
-  // before anything is written, so that past the last one any serial of the width will do.
+// The program's answer for the rows `from` to `to` (not included) of `rows`, the first of them
+// numbered from `serialStart` (IMb): { reasons (each row's: "" where it is accepted, null for a
+// file's empty row), codes and serials (each row's string and serial, "" for none), used (each
+// row's ZIP code as given to the program, null where it is the cell itself), accepted,
+// zerosLost, zipUsed (any row's ZIP code is not its cell), width (the widest row), formulas
+// (the cells that a spreadsheet would take for formulas), refused, coded }. Entries outside the
+// rows run are left unset. Serial numbers go, in row order, to the accepted rows; past the
+// last one any serial of the width stands in, as a batch that runs out is refused as a whole.
+export function runRows(core, mode, settings, numbering, rows, from, to, serialStart, progress) {
+  const { pasted, column, plus4Column, restoreZeros } = settings;
+  const empty = examineBrief(core, "").reason;
   const cellOf = (row) => (pasted ? row[0] : trimLine(column < row.length ? row[column] : ""));
-  const plus4Column = pasted || source.plus4Column === undefined ? -1 : source.plus4Column;
   const plus4Of = (row) => (plus4Column >= 0 && plus4Column < row.length ? trimLine(row[plus4Column]) : "");
-  // Each row's ZIP code as given to the program; null where it is the cell itself.
   const used = pasted ? [] : new Array(rows.length).fill(null);
-  let zipUsed = false;
-  let zerosLost = 0;
   const reasons = new Array(rows.length);
   const codes = new Array(rows.length).fill("");
   const serials = mode === "imb" ? new Array(rows.length).fill("") : [];
+  let zipUsed = false;
+  let zerosLost = 0;
   let accepted = 0;
-  let serial = numbering ? numbering.start : 0;
+  let refused = 0;
+  let width = 1;
+  let formulas = 0;
+  let serial = serialStart;
   const last = mode === "imb" ? 10 ** numbering.width : 0;
   // The fields of each row's run: the numbering's three, then the row's serial and routing code.
   const fields = mode === "imb" ? IMB_FIELD_NAMES.map((name) => numbering.fields[name] || "") : [];
   const SERIAL = IMB_FIELD_NAMES.indexOf("serial");
   const ROUTING = IMB_FIELD_NAMES.indexOf("routing");
-  for (let index = first; index < rows.length; index += 1) {
+  for (let index = from; index < to; index += 1) {
     const row = rows[index];
     let cell = cellOf(row);
-    if (!pasted && cell !== "") {
-      const zip = zipOfCells(cell, plus4Of(row), source.restoreZeros === true);
-      zerosLost += zip.zerosLost ? 1 : 0;
-      if (zip.changed) {
-        used[index] = zip.text;
-        zipUsed = true;
-        cell = zip.text;
+    if (!pasted) {
+      width = Math.max(width, row.length);
+      for (const own of row) {
+        formulas += looksLikeFormula(own) ? 1 : 0;
+      }
+      if (cell !== "") {
+        const zip = zipOfCells(cell, plus4Of(row), restoreZeros);
+        zerosLost += zip.zerosLost ? 1 : 0;
+        if (zip.changed) {
+          used[index] = zip.text;
+          zipUsed = true;
+          cell = zip.text;
+        }
       }
     }
     let string = "";
@@ -310,88 +313,107 @@ export function runTable(core, mode, source, numbering, progress) {
       string = reasons[index] === "" ? found.fontString : "";
     }
     codes[index] = string;
-    if (reasons[index] === "") {
-      accepted += 1;
-    }
-    if ((index - first + 1) % step === 0) {
-      progress(index - first + 1, total);
-    }
-  }
-  if (mode === "imb") {
-    const fit = 10 ** numbering.width - numbering.start;
-    if (accepted > fit) {
-      return { refused: { needed: accepted, fit } };
+    accepted += reasons[index] === "" ? 1 : 0;
+    refused += reasons[index] !== "" && reasons[index] !== null ? 1 : 0;
+    if (progress && (index - from + 1) % 10000 === 0) {
+      progress(index - from + 1, to - from);
     }
   }
+  return { reasons, codes, serials, used, accepted, zerosLost, zipUsed, width, formulas, refused,
+    coded: accepted };
+}
 
-  // The file's width, and its cells that a spreadsheet would take for formulas (pasted lines
-  // are guarded).
-  let width = 1;
-  let formulas = 0;
-  for (const row of pasted ? [] : rows) {
-    width = Math.max(width, row.length);
-    for (const cell of row) {
-      formulas += looksLikeFormula(cell) ? 1 : 0;
-    }
-  }
-  const format = dsvFormat(pasted ? "," : source.delimiter);
-  // What the rows of the CSV file are made from, kept for the workbook too.
-  const written = { rows, first, pasted, width, mode, column, reasons, codes, serials,
-    added: zipUsed ? ["zip_used", ...ADDED[mode]] : ADDED[mode], zipsUsed: zipUsed ? used : null };
-  // The CSV file as chunks of bytes, each of a few thousand rows, so that no one text holds it
-  // all: each row ends with the line end, the last one as the input's did.
-  const lineEnd = pasted ? "\r\n" : source.lineEnd;
-  const encoding = pasted ? "utf-8" : source.encoding;
+// What the CSV file's rows are made from, for the rows of `rows` that `ran` (runRows) answered:
+// the file's width and whether it has the zip_used column are the whole file's.
+export function writtenOf(mode, settings, rows, first, ran, width, zipUsed) {
+  return { rows, first, pasted: settings.pasted, width, mode, column: settings.column,
+    reasons: ran.reasons, codes: ran.codes, serials: ran.serials,
+    added: zipUsed ? ["zip_used", ...ADDED[mode]] : ADDED[mode], zipsUsed: zipUsed ? ran.used : null };
+}
+
+// The CSV file's bytes for the rows `from` to `to` of `written`, and the refused rows' file's
+// (the input's own cells and the problem, to mend and run again), each as chunks of a few
+// thousand rows, so that no one text holds them all. `form` is the file's { delimiter,
+// lineEnd, encoding, bom, endsWithLineEnd }; the header row goes first where `withHeader`,
+// the byte-order mark where `startsFile`, and the last row ends as the input's did where
+// `endsFile`. { csv, problemsCsv }.
+export function writeCsv(written, form, from, to, { withHeader, startsFile, endsFile }) {
+  const { pasted } = written;
+  const format = dsvFormat(pasted ? "," : form.delimiter);
+  const lineEnd = pasted ? "\r\n" : form.lineEnd;
+  const encoding = pasted ? "utf-8" : form.encoding;
   const csv = [];
   const problemsCsv = [];
   let out = [];
   let problemsOut = [];
-  const flushInto = (chunks, lines, last) => {
-    if (lines.length > 0) {
-      const ending = last && !pasted && !source.endsWithLineEnd ? "" : lineEnd;
-      chunks.push(encodeText(lines.join(lineEnd) + ending, encoding,
-        chunks.length === 0 && !pasted && source.bom));
-    }
-  };
+  // Each file's first bytes carry the input's byte-order mark, where it had one.
+  const marks = [startsFile && !pasted && form.bom, startsFile && !pasted && form.bom];
   const flush = (last) => {
-    flushInto(csv, out, last);
-    flushInto(problemsCsv, problemsOut, last);
+    const ending = last && endsFile && !pasted && !form.endsWithLineEnd ? "" : lineEnd;
+    [[csv, out], [problemsCsv, problemsOut]].forEach(([chunks, lines], which) => {
+      if (lines.length > 0) {
+        chunks.push(encodeText(lines.join(lineEnd) + ending, encoding, marks[which]));
+        marks[which] = false;
+      }
+    });
     out = [];
     problemsOut = [];
   };
   const lineOf = (cells) => (cells.length === 0 ? "" : format.formatRows([cells]));
-  let refused = 0;
-  let coded = 0;
-  // The refused rows' file: the input's own cells and the problem, to mend and run again.
-  const ownWidth = pasted ? 1 : width;
-  const header = headerCells(written);
+  const ownWidth = pasted ? 1 : written.width;
+  const header = withHeader ? headerCells(written) : null;
   if (header !== null) {
     out.push(lineOf(header));
     problemsOut.push(lineOf([...header.slice(0, ownWidth), "problem"]));
   }
-  for (let index = first; index < rows.length; index += 1) {
-    const problem = reasons[index];
-    const isRefused = problem !== "" && problem !== null;
-    if (isRefused) {
-      refused += 1;
-    }
-    coded += codes[index] === "" ? 0 : 1;
+  for (let index = from; index < to; index += 1) {
+    const problem = written.reasons[index];
     const cells = outputCells(written, index, true);
     out.push(lineOf(cells));
-    if (isRefused) {
+    if (problem !== "" && problem !== null) {
       problemsOut.push(lineOf([...cells.slice(0, ownWidth), problem]));
     }
-    if ((index - first + 1) % step === 0) {
-      flush(index === rows.length - 1);
+    if ((index - from + 1) % 10000 === 0) {
+      flush(index === to - 1);
     }
   }
   flush(true);
+  return { csv, problemsCsv };
+}
+
+// Runs the batch on rows held whole. `source` is { rows, header, delimiter, lineEnd,
+// endsWithLineEnd, encoding, bom, column, plus4Column (-1 for none), restoreZeros } for a file,
+// whose ZIP cells are read as zipOfCells reads them (and where any is read so, the CSV file
+// gains a zip_used column with the ZIP code each row's code was made from), or { lines } for
+// pasted text, each line as the program reads it; `numbering` (IMb) is { fields ({ barcodeId,
+// serviceType, mailerId }), start, width }. `progress(done, total)` is told every few thousand
+// rows. Returns { refused: { needed, fit } } when an IMb batch would run out of serial numbers,
+// else { csv and problemsCsv (chunks of bytes: every row, and the refused rows alone), reasons,
+// codes and serials (each row's, as runRows gives them), first (the first row after the
+// header), written (what the rows are made from), counts, used (the serials), zerosLost (the
+// ZIP cells that look like they lost their leading zeros, where they were not put back) }.
+export function runTable(core, mode, source, numbering, progress) {
+  const settings = settingsOf(source);
+  const rows = settings.pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
+  const first = !settings.pasted && source.header ? 1 : 0;
+  const total = rows.length - first;
+  const ran = runRows(core, mode, settings, numbering, rows, first, rows.length,
+    numbering ? numbering.start : 0, progress);
+  if (mode === "imb") {
+    const fit = 10 ** numbering.width - numbering.start;
+    if (ran.accepted > fit) {
+      return { refused: { needed: ran.accepted, fit } };
+    }
+  }
+  const written = writtenOf(mode, settings, rows, first, ran, ran.width, ran.zipUsed);
+  const { csv, problemsCsv } = writeCsv(written, source, first, rows.length,
+    { withHeader: true, startsFile: true, endsFile: true });
   progress(total, total);
   return {
-    csv, problemsCsv, reasons, codes, serials, first, written,
-    counts: { rows: total, refused, coded, formulas },
-    zerosLost,
-    used: mode === "imb" ? accepted : 0,
+    csv, problemsCsv, reasons: ran.reasons, codes: ran.codes, serials: ran.serials, first, written,
+    counts: { rows: total, refused: ran.refused, coded: ran.coded, formulas: ran.formulas },
+    zerosLost: ran.zerosLost,
+    used: mode === "imb" ? ran.accepted : 0,
   };
 }
 
@@ -403,18 +425,6 @@ export function headerCells(written) {
     return ["zip", ...written.added];
   }
   return written.first === 1 ? [...padded(written.rows[0], written.width), ...written.added] : null;
-}
-
-// The rows of the CSV file as cells, for the workbook: { count, rowAt(index), width, header }.
-// Its cells are the file's and the program's as they are (a pasted line unguarded: in a
-// workbook every cell is text).
-export function sheetOf(written) {
-  const header = headerCells(written);
-  const offset = header === null ? written.first : written.first - 1;
-  const count = written.rows.length - offset;
-  const rowAt = (index) => (header !== null && index === 0 ? header : outputCells(written, index + offset, false));
-  return { count, rowAt, width: (written.pasted ? 1 : written.width) + written.added.length,
-    header: header !== null };
 }
 
 // The cells of the CSV file's row for the input's row `index`: the file's own cells (an empty
@@ -438,56 +448,8 @@ export function outputCells(written, index, guard) {
   return [...padded(row, written.width), ...zip, ...own];
 }
 
-// The batch's table, every row of it, a page at a time. `run` is { rows, first, column,
-// nameColumn (-1 for none), reasons, codes, serials, mode }; a row of the table is its number
-// (the first after a header is 1), the first column that is not the ZIP code's (usually the
-// name), the ZIP cell, then the program's own cells as the CSV file has them.
+// The rows a page of the batch's table holds.
 export const TABLE_PAGE = 100;
-
-// The rows that the table shows, as indices of `run.rows`: all, or the refused alone.
-export function tableIndices(run, problemsOnly) {
-  const indices = [];
-  for (let index = run.first; index < run.rows.length; index += 1) {
-    const reason = run.reasons[index];
-    if (!problemsOnly || (reason !== "" && reason !== null)) {
-      indices.push(index);
-    }
-  }
-  return Int32Array.from(indices);
-}
-
-// A page of the table: from the place `from` among `indices`, or, where `row` (a row number)
-// is given, the page that holds that row or, where it is not shown, the next one shown.
-// { rows, from, total }.
-export function tablePage(run, indices, { from = 0, row }) {
-  let start = from;
-  if (row !== undefined) {
-    const wanted = run.first + row - 1;
-    let low = 0;
-    let high = indices.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (indices[middle] < wanted) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    start = Math.min(low, Math.max(indices.length - 1, 0));
-  }
-  start = Math.max(0, Math.min(start, indices.length - 1));
-  start -= start % TABLE_PAGE;
-  const rows = [];
-  for (let place = start; place < Math.min(start + TABLE_PAGE, indices.length); place += 1) {
-    const index = indices[place];
-    const cells = run.rows[index];
-    const own = run.mode === "imb" ? [run.serials[index], run.codes[index]] : [run.codes[index]];
-    const named = run.nameColumn >= 0 ? [run.nameColumn < cells.length ? cells[run.nameColumn] : ""] : [];
-    rows.push([String(index - run.first + 1), ...named,
-      trimLine(run.column < cells.length ? cells[run.column] : ""), ...own, run.reasons[index] || ""]);
-  }
-  return { rows, from: start, total: indices.length };
-}
 
 // The column the table names each row by: the first that is neither the ZIP code's nor the
 // +4's, or -1 where there is none.
@@ -542,31 +504,14 @@ export function piecesOf(rows, names, first, codes, template, most) {
 // most `limit` of them: { pieces, total (the pieces of every row), inRange (those of the range),
 // lastRow (the number of the last row that has a piece, 0 for none) }.
 export function piecesIn(rows, names, first, codes, template, most, range, limit) {
-  const lines = template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
+  const lines = templateLines(template);
   const pieces = [];
   let total = 0;
   let inRange = 0;
   let lastRow = 0;
   for (let index = first; index < rows.length; index += 1) {
-    const row = rows[index];
-    if (isEmptyRow(row)) {
-      continue;
-    }
-    const address = [];
-    for (const line of lines) {
-      // A line that names no column is kept as it is written.
-      let filled = !/\{[^{}]*\}/.test(line);
-      const text = line.replace(/\{([^{}]*)\}/g, (whole, name) => {
-        const column = columnNamed(names, name);
-        const value = column >= 0 && column < row.length ? row[column].trim() : "";
-        filled = filled || value !== "";
-        return value;
-      }).replace(/\s+/g, " ").replace(/^[ ,]+|[ ,]+$/g, "");
-      if (filled && text !== "") {
-        address.push(text);
-      }
-    }
-    if (address.length === 0) {
+    const address = addressOf(rows[index], names, lines, most);
+    if (address === null) {
       continue;
     }
     const number = index - first + 1;
@@ -575,9 +520,37 @@ export function piecesIn(rows, names, first, codes, template, most, range, limit
     if (range === null || (number >= range.from && number <= range.to)) {
       inRange += 1;
       if (pieces.length < limit) {
-        pieces.push({ row: number, lines: address.slice(0, most), code: codes[index] });
+        pieces.push({ row: number, lines: address, code: codes[index] });
       }
     }
   }
   return { pieces, total, inRange, lastRow };
+}
+
+// A template's lines that hold something.
+export function templateLines(template) {
+  return template.split(/\r\n|\n|\r/).filter((line) => line.trim() !== "");
+}
+
+// A row's address: the template's `lines` with the row's cells, at most `most` of them; null
+// for an empty row or one whose lines all come out empty, which has no piece.
+export function addressOf(row, names, lines, most) {
+  if (isEmptyRow(row)) {
+    return null;
+  }
+  const address = [];
+  for (const line of lines) {
+    // A line that names no column is kept as it is written.
+    let filled = !/\{[^{}]*\}/.test(line);
+    const text = line.replace(/\{([^{}]*)\}/g, (whole, name) => {
+      const column = columnNamed(names, name);
+      const value = column >= 0 && column < row.length ? row[column].trim() : "";
+      filled = filled || value !== "";
+      return value;
+    }).replace(/\s+/g, " ").replace(/^[ ,]+|[ ,]+$/g, "");
+    if (filled && text !== "") {
+      address.push(text);
+    }
+  }
+  return address.length === 0 ? null : address.slice(0, most);
 }

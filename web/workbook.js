@@ -73,41 +73,50 @@ function rowXml(number, cells) {
   return `${xml}</row>`;
 }
 
-// The workbook of `count` rows, `rowAt(index)` giving each one's cells in order (no cells for
-// an empty row), `width` columns, its first row frozen where `header`. A promise of its bytes.
-export function workbook(count, rowAt, width, header) {
-  const encoder = new TextEncoder();
-  const view = header
-    ? '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" ' +
-      'activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews>'
-    : "";
-  // The sheet made in chunks of bytes, so that no one text holds it all, then put together.
-  const chunks = [encoder.encode(`${HEAD}<worksheet xmlns="${MAIN}">${view}<cols><col min="1" ` +
-    `max="${Math.max(width, 1)}" width="18" customWidth="1" style="1"/></cols><sheetData>`)];
-  let xml = "";
-  for (let index = 0; index < count; index += 1) {
-    const cells = rowAt(index);
+// A sheet written a row at a time, `width` columns, its first row frozen where `header`; then
+// zipped into a workbook. The sheet is held in chunks of bytes, so that no one text holds it.
+export class SheetWriter {
+  constructor(width, header) {
+    this.encoder = new TextEncoder();
+    const view = header
+      ? '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" ' +
+        'activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews>'
+      : "";
+    this.chunks = [this.encoder.encode(`${HEAD}<worksheet xmlns="${MAIN}">${view}<cols><col min="1" ` +
+      `max="${Math.max(width, 1)}" width="18" customWidth="1" style="1"/></cols><sheetData>`)];
+    this.xml = "";
+    this.rows = 0;
+  }
+
+  // The next row's cells, in order; no cells for an empty row.
+  row(cells) {
+    this.rows += 1;
     if (cells.length > 0) {
-      xml += rowXml(index + 1, cells);
+      this.xml += rowXml(this.rows, cells);
     }
-    if (xml.length > 1 << 20) {
-      chunks.push(encoder.encode(xml));
-      xml = "";
+    if (this.xml.length > 1 << 20) {
+      this.chunks.push(this.encoder.encode(this.xml));
+      this.xml = "";
     }
   }
-  chunks.push(encoder.encode(`${xml}</sheetData></worksheet>`));
-  const sheet = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
-  chunks.reduce((at, chunk) => {
-    sheet.set(chunk, at);
-    return at + chunk.length;
-  }, 0);
-  const zip = new JSZip();
-  // A fixed time, so that the same rows give the same bytes.
-  const date = new Date(Date.UTC(2000, 0, 1));
-  for (const [name, text] of Object.entries(PARTS)) {
-    zip.file(name, HEAD + text, { date });
+
+  // A promise of the workbook's bytes.
+  workbook() {
+    this.chunks.push(this.encoder.encode(`${this.xml}</sheetData></worksheet>`));
+    const sheet = new Uint8Array(this.chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+    this.chunks.reduce((at, chunk) => {
+      sheet.set(chunk, at);
+      return at + chunk.length;
+    }, 0);
+    this.chunks = [];
+    const zip = new JSZip();
+    // A fixed time, so that the same rows give the same bytes.
+    const date = new Date(Date.UTC(2000, 0, 1));
+    for (const [name, text] of Object.entries(PARTS)) {
+      zip.file(name, HEAD + text, { date });
+    }
+    zip.file("xl/worksheets/sheet1.xml", sheet, { date });
+    return zip.generateAsync({ type: "uint8array", compression: "DEFLATE",
+      compressionOptions: { level: 6 } });
   }
-  zip.file("xl/worksheets/sheet1.xml", sheet, { date });
-  return zip.generateAsync({ type: "uint8array", compression: "DEFLATE",
-    compressionOptions: { level: 6 } });
 }

@@ -1,117 +1,120 @@
-// The batch's worker: it reads the file, runs the program on every row and writes the CSV file,
-// away from the page, which stays responsive and shows the progress. It keeps the last file's
-// text and the last run's rows, for the next look at the file and for the printed pieces.
+// The batch's worker: it reads the file a chunk at a time, runs the program on every row and
+// writes the CSV file, away from the page, which stays responsive and shows the progress. The
+// page reads the file's bytes for it (a worker started from the page's own text cannot read a
+// chosen file in every browser); it keeps what the last run needs to find its rows again, for
+// the table's pages, the printed pieces and the workbook.
 
-import { dsvFormat } from "d3-dsv";
+import { runBatch, fileSource, pastedSource, piecesOfRun, tablePageOf, workbookOf, SHEET_ROWS } from "./batchrun.js";
 import { scanImage, startCore } from "./core.js";
-import { decodeFile, endsWithLineEnd, lookAt, nameColumnOf, piecesIn, runTable, sheetOf, tableIndices,
-  tablePage, unknownColumns } from "./table.js";
-import { SHEET_ROWS, workbook } from "./workbook.js";
-import { linesOf, trimLine } from "./words.js";
+import { encodingOf, formOf } from "./filechunks.js";
+import { nameColumnOf, settingsOf, unknownColumns } from "./table.js";
+import { linesOf } from "./words.js";
 
 let core = null; // the started module, a promise
-let kept = null; // { key, text, encoding, bom }
-let lastRun = null; // { rows, names, first, column, nameColumn, mode, reasons, codes, serials, written }
-let shown = null; // the table's rows: { problemsOnly, indices }
+let lastRun = null; // { run (batchrun.js's), names }
+let looked = null; // the last file's encoding as found: { key, encoding, bom }
 
-// The file's text, from the bytes the page read and handed over ({ name, size, lastModified,
-// bytes }), decoded again only for another file or another encoding.
-async function textOf(file, encoding) {
-  const key = `${file.name}\0${file.size}\0${file.lastModified}\0${encoding || ""}`;
-  if (kept === null || kept.key !== key) {
-    kept = null;
-    const decoded = decodeFile(new Uint8Array(file.bytes), encoding);
-    kept = { key, ...decoded };
+// The bytes `from` to `to` of the page's file `id`, which the page reads when asked.
+let sliceNumber = 0;
+const slices = new Map();
+function readerOf(id) {
+  return (from, to) => new Promise((resolve, reject) => {
+    sliceNumber += 1;
+    slices.set(sliceNumber, { resolve, reject });
+    postMessage({ type: "file-slice", request: sliceNumber, file: id, from, to });
+  });
+}
+
+// A file's form and what its first rows show (filechunks.js's formOf), with its reader. A
+// file's encoding is found once (that reads the whole file), again only for another file.
+async function formOfFile(file, asked) {
+  const readSlice = readerOf(file.id);
+  const key = `${file.id}\0${file.size}\0${file.lastModified}`;
+  let found;
+  if (!asked.encoding) {
+    if (looked === null || looked.key !== key) {
+      looked = { key, ...(await encodingOf(readSlice, file.size, undefined)) };
+    }
+    found = looked;
   }
-  return kept;
+  return { ...(await formOf(readSlice, file.size, asked, found)), readSlice };
 }
 
 async function look({ file, asked }) {
-  const { text, encoding, bom } = await textOf(file, asked.encoding);
-  return { type: "looked", encoding, bom, ...lookAt(text, asked) };
+  const { form, seen } = await formOfFile(file, asked);
+  return { type: "looked", encoding: form.encoding, bom: form.bom, ...seen };
 }
 
 async function run({ file, text: pasted, asked, mode, numbering }) {
-  // This run's rows, kept for the printed pieces only once it has run: a refused run leaves the
-  // last run's as they were.
-  let thisRun;
   let source;
+  let names;
+  let header;
+  let settings;
   if (file) {
-    const { text, encoding, bom } = await textOf(file, asked.encoding);
-    const seen = lookAt(text, asked);
-    const rows = dsvFormat(seen.delimiter).parseRows(text);
-    source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
-      endsWithLineEnd: endsWithLineEnd(text), encoding, bom, column: asked.column,
-      plus4Column: asked.plus4Column, restoreZeros: asked.restoreZeros };
-    thisRun = { rows, names: seen.names, first: seen.header ? 1 : 0, column: asked.column,
-      nameColumn: nameColumnOf(seen.names.length, asked.column, asked.plus4Column) };
+    const { form, seen, readSlice } = await formOfFile(file, asked);
+    source = fileSource(readSlice, file.size, form);
+    names = seen.names;
+    header = seen.header;
+    settings = { ...settingsOf({ column: asked.column, plus4Column: asked.plus4Column,
+      restoreZeros: asked.restoreZeros }),
+    nameColumn: nameColumnOf(names.length, asked.column, asked.plus4Column) };
   } else {
     const lines = linesOf(pasted);
-    source = { lines };
-    thisRun = { rows: lines.map((line) => [trimLine(line)]), names: ["zip"], first: 0, column: 0,
-      nameColumn: -1 };
+    source = pastedSource(lines);
+    names = ["zip"];
+    header = false;
+    settings = { ...settingsOf({ lines }), nameColumn: -1 };
   }
-  const progress = (done, total) => postMessage({ type: "progress", done, total });
-  const result = runTable(await core, mode, source, numbering, progress);
+  const progress = (rows, bytes, size) => postMessage({ type: "progress", rows, bytes, size });
+  const result = await runBatch(await core, mode, source, settings, numbering, header, progress);
+  // A refused run leaves the last run's table, files and pieces as they were.
   if (result.refused) {
     return { type: "refused", ...result.refused };
   }
-  const { csv, problemsCsv, reasons, counts, used, codes, serials, first, zerosLost, written } = result;
-  lastRun = { ...thisRun, mode, reasons, codes, serials, written };
-  shown = null;
-  const { names, nameColumn, column } = lastRun;
+  lastRun = { run: result.run, names };
+  const { column, nameColumn } = settings;
   // The table's head: the row's number, the name, the ZIP code, then the program's own.
   const head = [file ? "Row" : "Line", ...(nameColumn >= 0 ? [names[nameColumn]] : []),
     file ? names[column] : "ZIP code", ...(mode === "imb" ? ["Serial", "IMb string"] : ["Font string"]),
     "Problem"];
-  // The strings for Copy, as UTF-8 bytes, handed over rather than copied.
-  const strings = new TextEncoder().encode(codes.slice(first).join("\n"));
-  return { type: "done", csv, problemsCsv, strings, head, page: page({ problemsOnly: false }), counts,
-    used, zerosLost,
-    transfer: [...csv.map((chunk) => chunk.buffer), ...problemsCsv.map((chunk) => chunk.buffer),
-      strings.buffer] };
+  const { csv, problemsCsv, strings, counts, used, zerosLost } = result;
+  return { type: "done", csv, problemsCsv, strings, head, counts, used, zerosLost,
+    page: await tablePageOf(result.run, false, {}) };
 }
 
 // A page of the last run's table: { rows, from, total }, all its rows or the refused alone.
-function page({ problemsOnly, from, row }) {
+async function table({ problemsOnly, from, row }) {
   if (lastRun === null) {
-    return { rows: [], from: 0, total: 0 };
+    return { type: "table", rows: [], from: 0, total: 0 };
   }
-  if (shown === null || shown.problemsOnly !== problemsOnly) {
-    shown = { problemsOnly, indices: tableIndices(lastRun, problemsOnly) };
-  }
-  return tablePage(lastRun, shown.indices, { from, row });
+  return { type: "table", ...(await tablePageOf(lastRun.run, problemsOnly, { from, row })) };
 }
 
-const tableAt = (asked) => ({ type: "table", ...page(asked) });
-
 // The last run's rows as a workbook, made when asked for.
-async function book() {
+async function workbook() {
   if (lastRun === null) {
     return { type: "failed", message: "there is no run to save" };
   }
-  const sheet = sheetOf(lastRun.written);
-  if (sheet.count > SHEET_ROWS) {
-    return { type: "failed", message: `it has ${sheet.count.toLocaleString("en-US")} rows, and a ` +
-      `spreadsheet holds at most ${SHEET_ROWS.toLocaleString("en-US")}: use the CSV file` };
+  const bytes = await workbookOf(lastRun.run);
+  if (bytes === null) {
+    return { type: "failed", message: `it has ${lastRun.run.total.toLocaleString("en-US")} rows, and ` +
+      `a spreadsheet holds at most ${SHEET_ROWS.toLocaleString("en-US")}: use the CSV file` };
   }
-  const bytes = await workbook(sheet.count, sheet.rowAt, sheet.width, sheet.header);
   return { type: "workbook", bytes, transfer: [bytes.buffer] };
 }
 
 // The pieces of the last run that print: those of `range` (row numbers; null for all), at most
 // `limit`, with the counts the page words its note from.
-function pieces({ template, most, range, limit }) {
+async function pieces({ template, most, range, limit }) {
   if (lastRun === null) {
-    return { type: "pieces", pieces: [], unknown: [], total: 0, inRange: 0, lastRow: 0 };
+    return { type: "pieces", pieces: [], unknown: [], total: 0, inRange: 0, rows: 0 };
   }
-  const { rows, names, first, codes } = lastRun;
-  const unknown = unknownColumns(template, names);
+  const unknown = unknownColumns(template, lastRun.names);
   if (unknown.length > 0) {
-    return { type: "pieces", pieces: [], unknown, total: 0, inRange: 0, lastRow: 0 };
+    return { type: "pieces", pieces: [], unknown, total: 0, inRange: 0, rows: 0 };
   }
   return { type: "pieces", unknown,
-    ...piecesIn(rows, names, first, codes, template, most, range || null, limit || Infinity) };
+    ...(await piecesOfRun(lastRun.run, lastRun.names, template, most, range || null, limit || Infinity)) };
 }
 
 // An image's bar codes: the browser decodes the file (the page hands over its bitmap), the
@@ -139,11 +142,21 @@ async function scan({ bitmap, dpi }) {
   return { type: "scanned", screen, status: found.status, boxes };
 }
 
-const JOBS = { look, run, pieces, scan, table: tableAt, workbook: book };
+const JOBS = { look, run, pieces, scan, table, workbook };
 
 onmessage = async ({ data }) => {
   if (data.type === "start") {
     core = startCore(data.module);
+    return;
+  }
+  if (data.type === "file-slice") {
+    const asked = slices.get(data.request);
+    slices.delete(data.request);
+    if (data.bytes) {
+      asked.resolve(data.bytes);
+    } else {
+      asked.reject(new Error(data.message));
+    }
     return;
   }
   try {

@@ -231,14 +231,16 @@ def check_batch_worker(browser, options, page):
         big.write_text("name,zip\n" + "Jane Roe,12345-6789\n" * rows, encoding="utf-8")
         choose_file(browser, big)
         browser.execute_script("document.getElementById('batch-run').click();")
+        # Read a chunk at a time: the rows done so far and how much of the file.
         WebDriverWait(browser, 60).until(
-            lambda b: "done of 1,000,000" in b.find_element(By.ID, "batch-progress").text)
+            lambda b: "% of the file)" in b.find_element(By.ID, "batch-progress").text)
         # The page answers while the worker runs.
         if browser.execute_script("return document.getElementById('batch-cancel').hidden;"):
             page.fail("no Cancel while the batch runs")
         browser.find_element(By.ID, "batch-cancel").click()
         cancelled = progress = browser.find_element(By.ID, "batch-progress").text
-        if not progress.startswith("Cancelled after ") or "of 1,000,000" not in progress:
+        if not progress.startswith("Cancelled after ") or "% of the file): nothing was written" \
+                not in progress:
             page.fail(f"after Cancel the progress says {progress!r}")
         if browser.find_element(By.ID, "batch-count").text or \
                 browser.find_element(By.ID, "batch-csv").get_attribute("disabled") is None:
@@ -588,6 +590,68 @@ def print_batch(browser, layout, lines, sender=None):
         layout, lines, sender)
     WebDriverWait(browser, 30).until(lambda b: b.execute_script("return window.printed;") == 1)
     return browser.find_element(By.ID, "print-batch-note").text
+
+
+def check_batch_large(browser, options, page):
+    """A file larger than a browser's longest string (about 512 MiB) is read, run and written a
+    chunk at a time: its CSV file holds every row, to its last byte. The renderer's largest
+    memory is reported, not held to a figure."""
+    import threading
+    rows = 5_200_000
+    note = "x" * 58
+
+    def zip_of(index):
+        return f"{62704 + index % 90:05d}{index % 10000:04d}"
+
+    def string_of(digits):
+        return f"s{digits}{(10 - sum(map(int, digits)) % 10) % 10}s"
+    with tempfile.TemporaryDirectory() as work:
+        big = pathlib.Path(work) / "large.csv"
+        added = 0
+        with big.open("w", encoding="utf-8", newline="") as file:
+            file.write("name,street,city,state,zip,note\r\n")
+            for index in range(rows):
+                digits = zip_of(index)
+                file.write(f"Jane Roe {index},{index % 9000 + 100} Elm Street,Springfield,IL,"
+                           f"{digits[:5]}-{digits[5:]},{note}\r\n")
+            added = rows * (len(string_of("0" * 9)) + 2) + len(",font_string,problem")
+        size = big.stat().st_size
+        if size <= 512 * 2**20:
+            page.fail(f"the large file is only {size} bytes")
+        last = rows - 1
+        tail = (f"Jane Roe {last},{last % 9000 + 100} Elm Street,Springfield,IL,"
+                f"{zip_of(last)[:5]}-{zip_of(last)[5:]},{note},{string_of(zip_of(last))},\r\n")
+        browser.get(page.page_url(options))
+        stub_downloads(browser)
+        most = [0]
+        running = [True]
+
+        def sample():
+            while running[0]:
+                most[0] = max(most[0], renderer_memory(options.profile))
+                time.sleep(0.5)
+        sampler = threading.Thread(target=sample)
+        sampler.start()
+        try:
+            choose_file(browser, big)
+            count = run_batch(browser, timeout=900)
+        finally:
+            running[0] = False
+            sampler.join()
+        if not count.startswith(f"{rows:,} rows, 0 refused"):
+            page.fail(f"the large file's count: {count!r}")
+        browser.find_element(By.ID, "batch-csv").click()
+        written = browser.execute_async_script(
+            "const done = arguments[1]; const blob = window.csvBlob;"
+            "blob.slice(blob.size - arguments[0]).text().then((tail) => blob.slice(0, 60).text()"
+            ".then((head) => done([blob.size, head, tail])))"
+            ".catch((error) => done(['unreadable', String(error)]));", len(tail.encode("utf-8")))
+        expected = [size + added, "name,street,city,state,zip,note,font_string,problem\r\nJane Ro",
+                    tail]
+        if written != expected:
+            page.fail(f"the large file's CSV file: {written}\ninstead of: {expected}")
+    print(f"large file: {size / 2**20:.0f} MiB, {rows:,} rows, its CSV file whole "
+          f"({(size + added) / 2**20:.0f} MiB); the renderer at most {most[0] / 2**30:.2f} GB")
 
 
 def refused_note(browser):
@@ -986,6 +1050,7 @@ CHECKS = {
     "batch_calc": check_batch_calc,
     "batch_xlsx": check_batch_xlsx,
     "print_range": check_print_range,
+    "batch_large": check_batch_large,
 }
 
 
@@ -1018,6 +1083,10 @@ def renderer_memory(profile):
             pid = parents[pid]
         return False
     return sum(sizes.get(pid, 0) for pid in renderers if under_browser(pid))
+
+
+# d3-dsv as Debian ships it, for the benchmark's measure of the parser alone.
+D3_DSV = pathlib.Path("/usr/share/nodejs/d3-dsv/dist/d3-dsv.js")
 
 
 def bench_files(browser, options, page, profile):
@@ -1085,7 +1154,18 @@ def bench_files(browser, options, page, profile):
             elapsed, longest = browser.execute_script(
                 "return [window.benchEnd - window.benchStart, window.longest];")
             count = browser.find_element(By.ID, "batch-count").text.split(".")[0]
+            # d3-dsv alone, in the same tab, on the same file: read as text, parsed and
+            # formatted again, the bytes encoded.
+            browser.execute_script(D3_DSV.read_text(encoding="utf-8"))
+            alone, parsed = browser.execute_async_script(
+                "const done = arguments[0]; const started = performance.now();"
+                "document.getElementById('batch-file').files[0].text().then((text) => {"
+                " const format = d3.dsvFormat(','); const rows = format.parseRows(text);"
+                " const bytes = new TextEncoder().encode(format.formatRows(rows));"
+                " done([performance.now() - started, rows.length + bytes.length * 0]); });")
             print(f"file, {mode}: {size / 1e6:.0f} MB, {count} in {elapsed / 1000:.1f} s from "
-                  f"choosing the file to the CSV ready (target: at most 5 s); longest task on "
+                  f"choosing the file to the CSV ready (target: at most 5 s); d3-dsv alone parses "
+                  f"and formats its {parsed:,} rows in {alone / 1000:.1f} s, the batch "
+                  f"{elapsed / alone:.2f} times that (target: at most 1.5); longest task on "
                   f"the page's thread {longest:.0f} ms (target: at most 100 ms); renderer at most "
                   f"{most[0] / 2**30:.2f} GB (target: under 1.5 GB)")

@@ -14,6 +14,9 @@ import * as columns from "../../web/columns.js";
 import * as serials from "../../web/serials.js";
 import * as table from "../../web/table.js";
 import * as workbook from "../../web/workbook.js";
+import * as batchrun from "../../web/batchrun.js";
+import * as filechunks from "../../web/filechunks.js";
+import JSZip from "jszip/lib/index.js";
 
 const [modulePath, spectrum] = process.argv.slice(2);
 
@@ -21,6 +24,14 @@ let failures = 0;
 function check(what, test) {
   try {
     test();
+  } catch (error) {
+    failures += 1;
+    console.log(`FAIL: ${what}\n${error.message}`);
+  }
+}
+async function checkAsync(what, test) {
+  try {
+    await test();
   } catch (error) {
     failures += 1;
     console.log(`FAIL: ${what}\n${error.message}`);
@@ -43,6 +54,20 @@ function runFile(core, fileBytes, mode, numbering, asked = {}) {
   const result = table.runTable(core, mode, source, numbering, noProgress);
   return { out: result.csv ? Buffer.concat(result.csv) : null, result, seen };
 }
+
+// A file read a chunk at a time, as the worker reads it: { result (runBatch's), seen }.
+async function runStreamed(core, fileBytes, mode, numbering, asked = {}, chunkBytes = undefined) {
+  const readSlice = async (from, to) => fileBytes.slice(from, to).buffer;
+  const { form, seen } = await filechunks.formOf(readSlice, fileBytes.length, { mode, ...asked });
+  const plus4Column = asked.plus4Column === undefined ? -1 : asked.plus4Column;
+  const settings = { ...table.settingsOf({ column: seen.column, plus4Column, restoreZeros: asked.restoreZeros }),
+    nameColumn: table.nameColumnOf(seen.names.length, seen.column, plus4Column) };
+  const result = await batchrun.runBatch(core, mode, batchrun.fileSource(readSlice, fileBytes.length, form, chunkBytes),
+    settings, numbering, seen.header, noProgress);
+  return { result, seen };
+}
+
+const bytesOf = async (blob) => Buffer.from(await blob.arrayBuffer());
 
 async function main() {
   const core = await startCore(new WebAssembly.Module(fs.readFileSync(modulePath)));
@@ -241,14 +266,14 @@ async function main() {
     assert.equal(lines[4], "");
   });
 
-  check("the program's own columns never begin with a formula's sign", () => {
+  await checkAsync("the program's own columns never begin with a formula's sign", async () => {
     const lines = ["12345", "1234", "=1", "-5", "+1", "@a", "\t1", "", "12345-6789 00", "x".repeat(50),
       "12345\u20136789", "?", "--imb 1", "-"];
     for (const mode of ["postnet", "imb"]) {
-      const result = table.runTable(core, mode, { lines },
-        { fields: TRACKING, start: 0, width: 9 }, noProgress);
-      const run = { ...result, rows: lines.map((line) => [line]), column: 0, nameColumn: -1, mode };
-      const { rows } = table.tablePage(run, table.tableIndices(run, false), {});
+      const { run } = await batchrun.runBatch(core, mode, batchrun.pastedSource(lines),
+        { ...table.settingsOf({ lines }), nameColumn: -1 }, { fields: TRACKING, start: 0, width: 9 }, false,
+        noProgress);
+      const { rows } = await batchrun.tablePageOf(run, false, {});
       assert.equal(rows.length, lines.length);
       for (const row of rows) {
         // The program's own cells, after the line's number and its ZIP code.
@@ -259,66 +284,109 @@ async function main() {
     }
   });
 
-  check("the table: every row a page at a time, its number and name; the refused rows alone", () => {
-    // 250 rows, every seventh refused, one empty; semicolons, CR LF and Windows-1252.
+  // Files read a chunk at a time, as the page reads any size, give what the whole file gives:
+  // line breaks and quotes inside cells across the chunks' edges, every encoding and line end,
+  // the zip_used column and a wider row found only in a later chunk.
+  const streamedFiles = [
+    ["Windows-1252, semicolons, CR LF", bytes('Name;Street;ZIP\r\n"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789\r\n' +
+      "\r\n;;\r\nBo;2 Elm;1234\r\nAl;3 Oak\r\n=1+1;;97410\r\n")],
+    ["UTF-8 with its mark, LF, no line end at its end", utf8('\ufeffzip,name\n12345,"Zo\u00eb\nRoe"\n97410,Al')],
+    ["CR alone", utf8("zip,name\r12345,Al\r\r97410,Bo\r")],
+    ["a +4 run together and a wider row only at the end", utf8(`zip,name\n${"12345,Al\n".repeat(40)}` +
+      "123456789,Bo,extra,more\n")],
+    ["UTF-16 little-endian", new Uint8Array(Buffer.concat([Buffer.from([0xff, 0xfe]),
+      Buffer.from('zip\tname\r\n12345\t"A\r\nB"\r\n1234\tC\r\n', "utf16le")]))],
+    ["UTF-16 big-endian", new Uint8Array(Buffer.concat([Buffer.from([0xfe, 0xff]),
+      Buffer.from("zip,name\n97410,Zo\u00eb\n", "utf16le").swap16()]))],
+    ...names.map((name) => [`csv-spectrum ${name}`,
+      new Uint8Array(fs.readFileSync(path.join(spectrum, "csvs", name)))]),
+  ];
+  for (const [what, fileBytes] of streamedFiles) {
+    for (const mode of ["postnet", "imb"]) {
+      await checkAsync(`read a chunk at a time (${mode}): ${what}`, async () => {
+        const numbering = { fields: TRACKING, start: 7, width: 9 };
+        const whole = runFile(core, fileBytes, mode, numbering);
+        for (const chunkBytes of [5, 64, 1 << 22]) {
+          const { result } = await runStreamed(core, fileBytes, mode, numbering, {}, chunkBytes);
+          const at = `${chunkBytes}-byte chunks`;
+          assert.deepEqual(await bytesOf(result.csv), whole.out, at);
+          assert.deepEqual(await bytesOf(result.problemsCsv), Buffer.concat(whole.result.problemsCsv), at);
+          assert.equal(await result.strings.text(), whole.result.codes.slice(whole.result.first).join("\n"), at);
+          assert.deepEqual([result.counts, result.used, result.zerosLost],
+            [whole.result.counts, whole.result.used, whole.result.zerosLost], at);
+        }
+      });
+    }
+  }
+
+  await checkAsync("the table: every row a page at a time, its number and name; the refused rows alone", async () => {
+    // 250 rows, every seventh refused, one empty; semicolons, CR LF and Windows-1252, read in
+    // chunks of 300 bytes.
     let text = "Name;\"Street; no.\";ZIP\r\n";
     for (let row = 1; row <= 250; row += 1) {
       text += row === 120 ? ";;\r\n" : `Zo\xeb ${row};${row} Main St;${row % 7 === 0 ? "1234" : "62704"}\r\n`;
     }
-    const { result, seen } = runFile(core, bytes(text), "postnet");
-    const run = { ...result, rows: dsv.dsvFormat(";").parseRows(table.decodeFile(bytes(text)).text),
-      column: seen.column, nameColumn: table.nameColumnOf(seen.names.length, seen.column, -1), mode: "postnet" };
-    assert.equal(run.nameColumn, 0);
-    const all = table.tableIndices(run, false);
-    const refused = table.tableIndices(run, true);
-    assert.equal(all.length, 250);
-    assert.equal(refused.length, 35);
-    const first = table.tablePage(run, all, {});
+    const { result } = await runStreamed(core, bytes(text), "postnet", undefined, {}, 300);
+    const { run } = result;
+    assert.ok(run.chunks.length > 10, `${run.chunks.length} chunks`);
+    const first = await batchrun.tablePageOf(run, false, {});
     assert.deepEqual([first.from, first.total, first.rows.length], [0, 250, table.TABLE_PAGE]);
     assert.deepEqual(first.rows[0], ["1", "Zo\xeb 1", "62704", "s627041s", ""]);
     // The last page, reached by a place on it or by a row's number, holds the rest.
-    const last = table.tablePage(run, all, { from: 249 });
+    const last = await batchrun.tablePageOf(run, false, { from: 249 });
     assert.deepEqual([last.from, last.rows.length, last.rows[49][0]], [200, 50, "250"]);
-    assert.deepEqual(table.tablePage(run, all, { row: 250 }).rows, last.rows);
-    assert.deepEqual(table.tablePage(run, all, { row: 120 }).rows[19], ["120", "", "", "", ""]);
-    assert.equal(table.tablePage(run, all, { row: 9999 }).from, 200);
+    assert.deepEqual((await batchrun.tablePageOf(run, false, { row: 250 })).rows, last.rows);
+    assert.deepEqual((await batchrun.tablePageOf(run, false, { row: 120 })).rows[19], ["120", "", "", "", ""]);
+    assert.equal((await batchrun.tablePageOf(run, false, { row: 9999 })).from, 200);
     // The refused alone: a row that is not refused shows the page of the next one that is.
-    const found = table.tablePage(run, refused, { row: 15 });
+    const found = await batchrun.tablePageOf(run, true, { row: 15 });
+    assert.equal(found.total, 35);
     assert.equal(found.rows[0][0], "7");
     assert.deepEqual(found.rows[1], ["14", "Zo\xeb 14", "1234", "",
       "4 digits: a ZIP code that lost its leading zero? Try 01234"]);
     // Their file: the header and the refused rows as the file had them, with the problem.
-    const problems = table.decodeFile(new Uint8Array(Buffer.concat(result.problemsCsv)), "windows-1252").text;
-    const lines = problems.split("\r\n");
+    const lines = table.decodeFile(new Uint8Array(await bytesOf(result.problemsCsv)), "windows-1252").text.split("\r\n");
     assert.equal(lines.length, 37);
     assert.equal(lines[0], "Name;\"Street; no.\";ZIP;problem");
     assert.equal(lines[1], "Zo\xeb 7;7 Main St;1234;4 digits: a ZIP code that lost its leading zero? Try 01234");
     assert.equal(lines[36], "");
-    assert.deepEqual(Array.from(Buffer.concat(result.problemsCsv).subarray(0, 4)), [0x4e, 0x61, 0x6d, 0x65]);
+    // An IMb run's serials, found again on any page: the accepted rows numbered in order.
+    const imb = (await runStreamed(core, bytes(text), "imb", { fields: TRACKING, start: 5, width: 9 }, {}, 300)).result.run;
+    const page = await batchrun.tablePageOf(imb, false, { row: 150 });
+    const numbered = page.rows.filter((row) => row[3] !== "");
+    // Rows 1 to 100 hold 14 refused rows (every seventh), row 120 is empty: 85 serials before.
+    assert.deepEqual([numbered[0][0], numbered[0][3]], ["101", "000000091"]);
     // Pasted lines: the line's number and no name; their file has the lines refused.
-    const pasted = table.runTable(core, "postnet", { lines: ["12345", "=1+1", "", "97410"] }, undefined, noProgress);
-    assert.equal(Buffer.concat(pasted.problemsCsv).toString("utf8"),
+    const pasted = await batchrun.runBatch(core, "postnet", batchrun.pastedSource(["12345", "=1+1", "", "97410"]),
+      { ...table.settingsOf({ lines: [] }), nameColumn: -1 }, undefined, false, noProgress);
+    assert.equal(await pasted.problemsCsv.text(),
       "zip,problem\r\n'=1+1,\"4 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 " +
       "(12345-6789 00)\"\r\n,no ZIP code\r\n");
+    assert.deepEqual((await batchrun.tablePageOf(pasted.run, false, {})).rows[0], ["1", "12345", "s123455s", ""]);
   });
 
-  check("the workbook's rows: the CSV file's, a pasted line unguarded", () => {
-    const file = utf8("name,zip,plus4\r\nAnn,02903,\r\n\r\n=1+1,2134,\r\nBo,12345,6789\r\n");
-    const { out, result } = runFile(core, file, "imb", { fields: TRACKING, start: 0, width: 9 },
-      { plus4Column: 2 });
-    const sheet = table.sheetOf(result.written);
-    const rows = Array.from({ length: sheet.count }, (_, index) => sheet.rowAt(index));
-    const csvRows = dsv.dsvFormat(",").parseRows(out.toString("utf8"));
-    // d3-dsv reads an empty line as one empty cell; the sheet has no cells there.
-    assert.deepEqual(rows, csvRows.map((cells) => (cells.length === 1 && cells[0] === "" ? [] : cells)));
-    assert.deepEqual([sheet.width, sheet.header], [7, true]);
-    assert.equal(rows[4][3], "12345-6789");
-    const pasted = table.runTable(core, "postnet", { lines: ["=1+1", "12345"] }, undefined, noProgress);
-    const lines = table.sheetOf(pasted.written);
-    assert.deepEqual(Array.from({ length: lines.count }, (_, index) => lines.rowAt(index)),
-      [["zip", "font_string", "problem"], ["=1+1", "", pasted.reasons[0]], ["12345", "s123455s", ""]]);
-    const bare = runFile(core, utf8("Ann,02903\n"), "postnet").result;
-    assert.equal(table.sheetOf(bare.written).header, false);
+  await checkAsync("the workbook: the CSV file's rows and columns, every cell an inline string", async () => {
+    const file = utf8("name,zip,plus4\r\nAnn,02903,\r\n\r\n=1+1,2134,\r\nBo,12345,6789\r\n\"C\r\nD\",_x0041_,\r\n");
+    const { result } = await runStreamed(core, file, "imb", { fields: TRACKING, start: 0, width: 9 },
+      { plus4Column: 2 }, 16);
+    const zip = await JSZip.loadAsync(await batchrun.workbookOf(result.run));
+    const sheet = await zip.file("xl/worksheets/sheet1.xml").async("string");
+    assert.match(sheet, /<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"\/>/);
+    assert.doesNotMatch(sheet, /<f>|<v>/);
+    const cells = [...sheet.matchAll(/<c r="([A-Z]+)(\d+)"([^>]*)><is><t xml:space="preserve">([\s\S]*?)<\/t><\/is><\/c>/g)];
+    assert.ok(cells.every((cell) => cell[3] === ' s="1" t="inlineStr"'));
+    const read = [];
+    for (const [, letters, number, , held] of cells) {
+      const row = (read[Number(number) - 1] ||= []);
+      row[[...letters].reduce((sum, c) => sum * 26 + c.charCodeAt(0) - 64, 0) - 1] =
+        held.replace(/&#13;/g, "\r").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/_x([0-9A-F]{4})_/g,
+          (whole, hex) => String.fromCharCode(parseInt(hex, 16))).replace(/&amp;/g, "&");
+    }
+    const csvRows = dsv.dsvFormat(",").parseRows((await bytesOf(result.csv)).toString("utf8"));
+    assert.deepEqual(Array.from(read, (row, index) => Array.from({ length: csvRows[index].length },
+      (_, at) => (row && row[at]) || "")), csvRows);
+    assert.equal(read[4][3], "12345-6789");
+    assert.equal(read[5][1], "_x0041_");
   });
 
   check("the workbook's cells: what XML cannot hold, escaped as the format does", () => {

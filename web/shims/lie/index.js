@@ -1,0 +1,3 @@
+// The promises that JSZip takes where a browser has none: every browser that runs the page has
+// its own.
+module.exports = Promise;
