@@ -8,7 +8,8 @@ import { PRINT_LAYOUTS } from "./layouts.js";
 import { compiledModule, inflated, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
 import { forgetSerials, loadSerialFile, memoryProblem, padSerial, proposedStart, recordUse,
-  rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut } from "./serials.js";
+  rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut, takeRemembered } from "./serials.js";
+import { copiedSerials, copySerials } from "./serialcopy.js";
 import { pageStorage } from "./storage.js";
 import { proposedLines } from "./columns.js";
 import { countOf, sentence } from "./words.js";
@@ -369,6 +370,7 @@ forgetButton.addEventListener("click", async () => {
     return;
   }
   forgetSerials(pageStorage, mailerId);
+  await copySerials(mailerId, undefined);
   await proposeStart();
   statusLine.textContent = `The serial numbers of mailer ID ${mailerId} are forgotten.`;
 });
@@ -509,6 +511,11 @@ async function runBatch() {
 async function runNumbered(loaded, mode, numbering) {
   if (mode === "imb") {
     const { mailerId, start, width } = numbering;
+    // The serials that the last run of this mailer ID in any tab recorded, which this tab's
+    // local storage may not show yet.
+    if (takeRemembered(pageStorage, mailerId, await copiedSerials(mailerId))) {
+      await proposeStart();
+    }
     if (reuseWarning(pageStorage, mailerId, start, width, new Date()) !== "" && !reuseBox.checked) {
       warnOfReuse(loaded);
       batchCount.textContent = "Not run: this start uses serial numbers of the last 45 days " +
@@ -571,6 +578,8 @@ async function runNumbered(loaded, mode, numbering) {
     const last = padSerial(numbering.start + answer.used - 1, numbering.width);
     counts += `, serial numbers ${padSerial(numbering.start, numbering.width)} to ${last}`;
     recordUse(pageStorage, numbering.mailerId, numbering.start, answer.used, new Date());
+    // Written, and its transaction done, before the lock goes to another tab's run.
+    await copySerials(numbering.mailerId, rememberedFor(pageStorage, numbering.mailerId));
     if (!pageStorage.persists()) {
       counts += `; this browser could not keep them, so note the next unused one, ` +
         `${padSerial(numbering.start + answer.used, numbering.width)}`;

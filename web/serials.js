@@ -148,6 +148,13 @@ export function loadSerialFile(storage, text) {
   if (bad) {
     throw new Error(`its entry for ${bad[0]} is not a mailer ID's next serial and day`);
   }
+  takeEntries(storage, entries);
+  return entries.length;
+}
+
+// Takes [mailerId, { next, day }] pairs into the memory: for each, the higher next serial and
+// the later day of the two.
+function takeEntries(storage, entries) {
   const memory = memoryOf(storage);
   for (const [mailerId, entry] of entries) {
     const kept = Object.prototype.hasOwnProperty.call(memory, mailerId) && isEntry(memory[mailerId])
@@ -158,7 +165,21 @@ export function loadSerialFile(storage, text) {
     };
   }
   storage.setItem(SERIALS_KEY, JSON.stringify(memory));
-  return entries.length;
+}
+
+// Takes what another copy of the memory holds for a mailer ID (the IndexedDB copy that runs
+// read under their lock), as a serial file's entry is taken; an entry not as the page writes
+// it is left out. Returns whether it was taken.
+export function takeRemembered(storage, mailerId, entry) {
+  if (!isEntry(entry)) {
+    return false;
+  }
+  const kept = rememberedFor(storage, mailerId);
+  if (kept && kept.next >= entry.next && kept.day >= entry.day) {
+    return false;
+  }
+  takeEntries(storage, [[mailerId, entry]]);
+  return true;
 }
 
 export function forgetSerials(storage, mailerId) {

@@ -458,7 +458,32 @@ def check_batch_tabs(browser, options, page):
     if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
         page.fail(f"after the other tab's serials, the waiting run says {count!r}")
     WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000100")
-    print("tabs: a run in one moves the other's start; a run waits for the other tab's serials")
+    # A tab whose local storage lags behind another's write (as a browser hands writes to its
+    # other tabs a moment later): its run still finds the serials that the other tab's run used,
+    # in the copy that runs keep under the lock, and does not use them again.
+    browser.switch_to.window(second)
+    browser.execute_script(
+        "const key = 'torvelin.imb-serials'; let stale = localStorage.getItem(key);"
+        "const get = Storage.prototype.getItem; const set = Storage.prototype.setItem;"
+        "Storage.prototype.getItem = function (name) {"
+        " return name === key && stale !== undefined ? stale : get.call(this, name); };"
+        "Storage.prototype.setItem = function (name, text) {"
+        " if (name === key) { stale = undefined; } return set.call(this, name, text); };")
+    browser.switch_to.window(first)
+    browser.execute_script("document.getElementById('imb-batch-start').value = '000000100';"
+                           "document.getElementById('batch').value = '12345';")
+    count = run_batch(browser)
+    if "serial numbers 000000100 to 000000100" not in count:
+        page.fail(f"the first tab's run from 100: {count!r}")
+    browser.switch_to.window(second)
+    browser.execute_script("document.getElementById('imb-batch-start').value = '000000100';"
+                           "document.getElementById('batch').value = '97410';")
+    count = run_batch(browser)
+    if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
+        page.fail(f"a tab whose storage lags ran from 100 again: {count!r}")
+    WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000101")
+    print("tabs: a run in one moves the other's start; a run waits for the other tab's serials; "
+          "a tab whose storage lags finds them in the runs' copy")
 
 
 # The pieces for the prints: 3 IMb envelopes, and 21 POSTNET labels (two sheets).
