@@ -352,8 +352,17 @@ async function layInChunks(pieces, layout, mode, offset) {
 }
 
 // Lays the batch's pieces out as they print, in #sheets: { layout, pieces, note } where they
-// can print, or { refused: note }.
-async function laySheets() {
+// can print, or { refused: note }. One lay-out at a time, in the order asked: a print asked for
+// while the preview is laid out again (or the other way round) waits for it, so that neither
+// measures the other's sheets half laid out.
+let layingOut = Promise.resolve();
+function laySheets() {
+  const next = layingOut.then(layOut);
+  layingOut = next.catch(() => {});
+  return next;
+}
+
+async function layOut() {
   const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
   const offset = offsets();
   if (offset === null) {

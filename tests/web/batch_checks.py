@@ -679,6 +679,36 @@ def check_batch_large(browser, options, page):
           f"({(size + added) / 2**20:.0f} MiB); the renderer at most {most[0] / 2**30:.2f} GB")
 
 
+def check_print_while_preview(browser, options, page):
+    """A print asked for while the preview is laid out again after a change waits for it, and
+    measures its own sheets: IMb codes on 5160 labels, which have no room, go without."""
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    browser.execute_script("document.getElementById('batch').value = '12345\\n97410';")
+    run_batch(browser)
+    # A print leaves the preview shown, which a change of a setting lays out again.
+    print_batch(browser, "avery-5160", "{zip}")
+    fill_imb(browser, "00", "270", "123456")
+    browser.execute_script("document.getElementById('imb-batch-start').value = '000000500';"
+                           "document.getElementById('batch').value = '01234\\n02134';")
+    run_batch(browser)
+    note = refused_note(browser)
+    if not note.startswith("Not printed: 2 pieces have no room for their bar code"):
+        page.fail(f"IMb codes on 5160 labels: {note!r}")
+    browser.execute_script(
+        "const box = document.getElementById('print-without-code'); box.checked = true;"
+        "box.dispatchEvent(new Event('change'));"
+        "window.printed = 0; document.getElementById('print-batch-note').textContent = '';"
+        "document.getElementById('print-batch').click();")
+    WebDriverWait(browser, 30).until(lambda b: b.execute_script("return window.printed;") == 1)
+    note = browser.find_element(By.ID, "print-batch-note").text
+    codes = browser.execute_script("return document.querySelectorAll('#sheets .piece-code').length;")
+    if note != ("2 labels on 1 sheet; 2 pieces go without a bar code: no room for it with its "
+                "clear space.") or codes != 0:
+        page.fail(f"printed while the preview was laid out again: {note!r}, {codes} codes on the sheets")
+    print("print while the preview is laid out again: it waits, and measures its own sheets")
+
+
 def refused_note(browser):
     """Presses Print and returns the note of a print that does not happen."""
     browser.execute_script("window.printed = 0;"
@@ -1076,6 +1106,7 @@ CHECKS = {
     "batch_xlsx": check_batch_xlsx,
     "print_range": check_print_range,
     "batch_large": check_batch_large,
+    "print_while_preview": check_print_while_preview,
 }
 
 
