@@ -25,14 +25,23 @@ export async function startCore(module) {
   return { exports: instance.exports, memory, input: instance.exports.input() };
 }
 
-// The module's memory as 32-bit words, made again only when the memory has grown: a batch asks
-// for it twice a row.
+// The module's memory as 32-bit words and as bytes, made again only when the memory has grown
+// (which detaches the old buffer, and leaves its views empty): a batch asks for them a few
+// times a row, and the memory's buffer is slow to get.
 let words32 = null;
+let bytes8 = null;
 function wordsOf(memory) {
-  if (words32 === null || words32.buffer !== memory.buffer) {
+  if (words32 === null || words32.length === 0) {
     words32 = new Uint32Array(memory.buffer);
   }
   return words32;
+}
+
+function bytesOf(memory) {
+  if (bytes8 === null || bytes8.length === 0) {
+    bytes8 = new Uint8Array(memory.buffer);
+  }
+  return bytes8;
 }
 
 // Puts the texts (one text, or an array of them) where the module reads them: each its number
@@ -69,7 +78,7 @@ function give({ memory, input }, texts) {
 // and gives a flat string, not one joined a character at a time, which a batch that keeps a
 // million of them would hold as many small pieces each.
 function textAt(memory, pointer, size) {
-  const bytes = new Uint8Array(memory.buffer, pointer, size);
+  const bytes = bytesOf(memory).subarray(pointer, pointer + size);
   if (size <= 128) {
     for (let index = 0; index < size; index += 1) {
       if (bytes[index] >= 0x80) {

@@ -214,6 +214,10 @@ export function lookAt(text, asked) {
 // { text, changed (the text is not the cell), zerosLost (the cell looks like it lost them and
 // they were not put back) }.
 export function zipOfCells(cell, plus4, restoreZeros) {
+  // A ZIP+4 as typed, or a 5-digit ZIP code with no +4 to join, is the cell itself.
+  if (cell.length === 10 || (cell.length === 5 && plus4 === "")) {
+    return { text: cell, changed: false, zerosLost: false };
+  }
   const lost = /^\d{3,4}$/.test(cell) || /^\d{7,8}$/.test(cell);
   let digits = restoreZeros && lost ? cell.padStart(cell.length <= 4 ? 5 : 9, "0") : cell;
   if (plus4 !== "" && /^\d{5}$/.test(digits)) {

@@ -22,11 +22,20 @@ export function guardFormula(value) {
 // Whether a spreadsheet opening a CSV file would take a cell for a formula: it begins with =,
 // or with +, - or @ and is not a plain number.
 export function looksLikeFormula(value) {
-  return /^[=+\-@]/.test(value) && !/^[+-]?[0-9]+([.,][0-9]+)?$/.test(value);
+  const first = value.charCodeAt(0);
+  // =, +, - and @: most cells begin otherwise, and are told so at once.
+  return (first === 0x3d || first === 0x2b || first === 0x2d || first === 0x40) &&
+    !/^[+-]?[0-9]+([.,][0-9]+)?$/.test(value);
 }
 
 // A pasted line as the batch takes it: trimmed of the blanks, tabs and double quotes around it.
+const TRIMMED = new Set([0x20, 0x09, 0x22]);
+
 export function trimLine(line) {
+  // Most cells have nothing to trim, and are given back as they are.
+  if (line === "" || (!TRIMMED.has(line.charCodeAt(0)) && !TRIMMED.has(line.charCodeAt(line.length - 1)))) {
+    return line;
+  }
   return line.replace(/^[ \t"]+|[ \t"]+$/g, "");
 }
 
