@@ -6,9 +6,9 @@
 
 import { dsvFormat } from "d3-dsv";
 import { CHUNK_BYTES, decodeChunk, fileChunks } from "./filechunks.js";
-import { addressOf, encodeText, headerCells, outputCells, runRows, TABLE_PAGE, templateLines, writeCsv,
-  writtenOf } from "./table.js";
-import { SheetWriter } from "./workbook.js";
+import { addressOf, encodeText, headerCells, outputCells, runRows, serialsThatFit, TABLE_PAGE, templateLines,
+  writeCsv, writtenOf } from "./table.js";
+import { SHEET_ROWS, SheetWriter } from "./workbook.js";
 import { looksLikeFormula, trimLine } from "./words.js";
 
 // A file's rows, read a chunk at a time and again by chunk: `form` is { delimiter, lineEnd,
@@ -136,11 +136,8 @@ export async function runBatch(core, mode, source, settings, numbering, header, 
     pass = await onePass(core, mode, source, settings, numbering, header, progress,
       { width: pass.width, zipUsed: pass.zipUsed });
   }
-  if (mode === "imb") {
-    const fit = 10 ** numbering.width - numbering.start;
-    if (pass.accepted > fit) {
-      return { refused: { needed: pass.accepted, fit } };
-    }
+  if (mode === "imb" && pass.accepted > serialsThatFit(numbering)) {
+    return { refused: { needed: pass.accepted, fit: serialsThatFit(numbering) } };
   }
   const { pasted, form } = source;
   const run = { core, mode, source, settings, numbering, header, width: pass.width,
@@ -294,9 +291,6 @@ export async function piecesOfRun(run, names, template, most, range, limit) {
   });
   return { pieces, total: range === null ? inRange : undefined, inRange, rows: run.total };
 }
-
-// The most rows a sheet holds, in Excel and in LibreOffice Calc.
-export const SHEET_ROWS = 1048576;
 
 // The run's rows as a workbook, the CSV file's rows and columns: a promise of its bytes, or of
 // null where they are more than a sheet holds.

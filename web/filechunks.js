@@ -4,13 +4,11 @@
 // `readSlice(from, to)`, a promise of an ArrayBuffer, so that the worker reads a file through
 // the page and Node tests it on a buffer.
 
-import { decodeWindows1252, lookAt } from "./table.js";
+import { BYTE_ORDER_MARKS as MARKS, decodeWindows1252, lookAt, startsWithMark as startsWith } from "./table.js";
 
 // The bytes read at a time.
 export const CHUNK_BYTES = 1 << 22;
 
-const MARKS = { "utf-8": [0xef, 0xbb, 0xbf], "utf-16le": [0xff, 0xfe], "utf-16be": [0xfe, 0xff] };
-const startsWith = (bytes, mark) => mark.every((byte, index) => bytes[index] === byte);
 
 // The encoding of a file of `size` bytes, as the whole file shows it: UTF-16 where it starts
 // with its byte-order mark, UTF-8 (with or without one) where every byte of it is valid UTF-8,

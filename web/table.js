@@ -9,7 +9,12 @@ import { padSerial } from "./serials.js";
 import { nameKey } from "./columns.js";
 import { guardFormula, looksLikeFormula, trimLine } from "./words.js";
 
-const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
+// The byte-order marks of UTF-8 and of UTF-16, little-endian (what Excel's "Unicode Text" writes)
+// and big-endian, and whether bytes start with one.
+export const BYTE_ORDER_MARKS = { "utf-8": [0xef, 0xbb, 0xbf], "utf-16le": [0xff, 0xfe],
+  "utf-16be": [0xfe, 0xff] };
+export const startsWithMark = (bytes, mark) => mark.every((byte, index) => bytes[index] === byte);
+const BYTE_ORDER_MARK = BYTE_ORDER_MARKS["utf-8"];
 
 // Windows-1252's characters for the bytes 0x80 to 0x9f, where it differs from ISO 8859-1; the
 // five bytes it leaves undefined stand for themselves, as browsers read them.
@@ -24,9 +29,8 @@ export function decodeWindows1252(bytes) {
     .replace(/[\x80-\x9f]/g, (character) => WINDOWS_1252_HIGH[character.charCodeAt(0) - 0x80]);
 }
 
-// UTF-16's byte-order marks, little-endian (what Excel's "Unicode Text" writes) and big-endian.
-const UTF16_MARKS = { "utf-16le": [0xff, 0xfe], "utf-16be": [0xfe, 0xff] };
-const startsWith = (bytes, mark) => mark.every((byte, index) => bytes[index] === byte);
+const UTF16_MARKS = { "utf-16le": BYTE_ORDER_MARKS["utf-16le"], "utf-16be": BYTE_ORDER_MARKS["utf-16be"] };
+const startsWith = startsWithMark;
 
 // The bytes of a file as text: UTF-16 where they start with its byte-order mark, UTF-8 (with or
 // without a byte-order mark) where they are valid UTF-8, else Windows-1252, what spreadsheets on
@@ -385,6 +389,11 @@ export function writeCsv(written, form, from, to, { withHeader, startsFile, ends
   return { csv, problemsCsv };
 }
 
+// How many serial numbers a batch has from its first one to the last of the width.
+export function serialsThatFit(numbering) {
+  return 10 ** numbering.width - numbering.start;
+}
+
 // Runs the batch on rows held whole. `source` is { rows, header, delimiter, lineEnd,
 // endsWithLineEnd, encoding, bom, column, plus4Column (-1 for none), restoreZeros } for a file,
 // whose ZIP cells are read as zipOfCells reads them (and where any is read so, the CSV file
@@ -403,11 +412,8 @@ export function runTable(core, mode, source, numbering, progress) {
   const total = rows.length - first;
   const ran = runRows(core, mode, settings, numbering, rows, first, rows.length,
     numbering ? numbering.start : 0, progress);
-  if (mode === "imb") {
-    const fit = 10 ** numbering.width - numbering.start;
-    if (ran.accepted > fit) {
-      return { refused: { needed: ran.accepted, fit } };
-    }
+  if (mode === "imb" && ran.accepted > serialsThatFit(numbering)) {
+    return { refused: { needed: ran.accepted, fit: serialsThatFit(numbering) } };
   }
   const written = writtenOf(mode, settings, rows, first, ran, ran.width, ran.zipUsed);
   const { csv, problemsCsv } = writeCsv(written, source, first, rows.length,
@@ -501,34 +507,15 @@ export function unknownColumns(template, names) {
 // line whose columns are all empty is left out, and at most `most` lines are kept. An empty
 // row, or one without a line, gets no piece. [{ row, lines, code }].
 export function piecesOf(rows, names, first, codes, template, most) {
-  return piecesIn(rows, names, first, codes, template, most, null, Infinity).pieces;
-}
-
-// The pieces of the rows numbered `range.from` to `range.to` (all where `range` is null), at
-// most `limit` of them: { pieces, total (the pieces of every row), inRange (those of the range),
-// lastRow (the number of the last row that has a piece, 0 for none) }.
-export function piecesIn(rows, names, first, codes, template, most, range, limit) {
   const lines = templateLines(template);
   const pieces = [];
-  let total = 0;
-  let inRange = 0;
-  let lastRow = 0;
   for (let index = first; index < rows.length; index += 1) {
     const address = addressOf(rows[index], names, lines, most);
-    if (address === null) {
-      continue;
-    }
-    const number = index - first + 1;
-    total += 1;
-    lastRow = number;
-    if (range === null || (number >= range.from && number <= range.to)) {
-      inRange += 1;
-      if (pieces.length < limit) {
-        pieces.push({ row: number, lines: address, code: codes[index] });
-      }
+    if (address !== null) {
+      pieces.push({ row: index - first + 1, lines: address, code: codes[index] });
     }
   }
-  return { pieces, total, inRange, lastRow };
+  return pieces;
 }
 
 // A template's lines that hold something.

@@ -4,10 +4,11 @@
 // chosen file in every browser); it keeps what the last run needs to find its rows again, for
 // the table's pages, the printed pieces and the workbook.
 
-import { runBatch, fileSource, pastedSource, piecesOfRun, tablePageOf, workbookOf, SHEET_ROWS } from "./batchrun.js";
+import { fileSource, pastedSource, piecesOfRun, runBatch, tablePageOf, workbookOf } from "./batchrun.js";
 import { scanImage, startCore } from "./core.js";
 import { encodingOf, formOf } from "./filechunks.js";
 import { nameColumnOf, settingsOf, unknownColumns } from "./table.js";
+import { SHEET_ROWS } from "./workbook.js";
 import { linesOf } from "./words.js";
 
 let core = null; // the started module, a promise
