@@ -192,8 +192,27 @@ function askedOf(changed) {
 // The look at the file that the page waits for: an earlier one that answers later (a large
 // file is read for longer than a small one chosen after it) is left unshown.
 let lookNumber = 0;
+// The last look asked for, done or not: a run waits for it, since it takes the file's settings
+// (column, delimiter, encoding, header) from what the look shows, and until then they are the
+// file's before.
+let looking = Promise.resolve();
 
-export async function lookAtFile(changed) {
+export function lookAtFile(changed) {
+  const looked = lookOnce(changed);
+  looking = looked.catch(() => {});
+  return looked;
+}
+
+// Until the last look asked for has answered, however many are asked for meanwhile.
+async function settingsShown() {
+  let awaited;
+  do {
+    awaited = looking;
+    await awaited;
+  } while (awaited !== looking);
+}
+
+async function lookOnce(changed) {
   if (batchFile === null) {
     return;
   }
@@ -473,15 +492,24 @@ function setRunning(now) {
 // How long a tab gives another's change of local storage to reach it, in milliseconds.
 const STORAGE_SETTLES = 100;
 
+// Whether a Run pressed waits for the module or the file's look: a second press meanwhile
+// starts no second run.
+let pressed = false;
+
 async function runBatch() {
-  if (running) {
+  if (running || pressed) {
     return;
   }
+  pressed = true;
   let loaded;
   try {
     loaded = await loadedCore;
+    // A file chosen just now (or looked at again after a Cancel) runs with its own settings.
+    await settingsShown();
   } catch (error) {
     return;
+  } finally {
+    pressed = false;
   }
   const mode = batchModeNow();
   let numbering;

@@ -84,11 +84,12 @@ def value(browser, id):
 
 
 def choose_file(browser, path):
-    """Chooses a file in the file input and waits until the page has looked at it."""
+    """Chooses a file in the file input and waits until the page has looked at it (and not at
+    the file before, which a look still under way may tell of)."""
     browser.execute_script("document.getElementById('batch-file-info').textContent = '';")
     send_file(browser, "batch-file", path)
     WebDriverWait(browser, 60).until(
-        lambda b: b.find_element(By.ID, "batch-file-info").text != "")
+        lambda b: b.find_element(By.ID, "batch-file-info").text.startswith(f"{path.name}: "))
 
 
 def run_batch(browser, timeout=60):
@@ -245,6 +246,20 @@ def check_batch_worker(browser, options, page):
         if browser.find_element(By.ID, "batch-count").text or \
                 browser.find_element(By.ID, "batch-csv").get_attribute("disabled") is None:
             page.fail("a cancelled batch left a count or a CSV file")
+        # A file dropped and run at once, while the page still looks at it (and, after the
+        # Cancel, at the file before): the run waits for the look and takes this file's column,
+        # not the one before's (which this file has not: every row "no ZIP code").
+        browser.execute_script(
+            "document.getElementById('batch-count').textContent = '';"
+            "const data = new DataTransfer();"
+            "data.items.add(new File(['zip\\n' + '97410\\n'.repeat(25000)], 'dropped.csv'));"
+            "document.getElementById('batch-section').dispatchEvent("
+            " new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));"
+            "document.getElementById('batch-run').click();")
+        WebDriverWait(browser, 60).until(lambda b: b.find_element(By.ID, "batch-count").text)
+        count = browser.find_element(By.ID, "batch-count").text
+        if not count.startswith("25,000 rows, 0 refused"):
+            page.fail(f"a file run as soon as it was dropped, after Cancel, gave {count!r}")
         # A new worker takes the next run, the same file, to its end.
         small = pathlib.Path(work) / "small.csv"
         small.write_text("zip\n" + "97410\n" * 25_000, encoding="utf-8")
