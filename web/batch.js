@@ -238,8 +238,8 @@ async function lookOnce(changed) {
   plus4Select.value = changed && Number(chosenPlus4) < answer.names.length ? chosenPlus4 : "-1";
   const encoding = {
     "utf-8": `UTF-8${answer.bom ? " with a byte-order mark" : ""}`,
-    "utf-16le": `UTF-16, little-endian${answer.bom ? ", with its byte-order mark" : ""}`,
-    "utf-16be": `UTF-16, big-endian${answer.bom ? ", with its byte-order mark" : ""}`,
+    "utf-16le": `UTF-16, little-endian, ${answer.bom ? "with its" : "without a"} byte-order mark`,
+    "utf-16be": `UTF-16, big-endian, ${answer.bom ? "with its" : "without a"} byte-order mark`,
   }[answer.encoding] || "Windows-1252 (it is not UTF-8)";
   const delimiter = { ",": "commas", ";": "semicolons", "\t": "tabs" }[answer.delimiter];
   element("batch-file-info").textContent = `${batchFile.name}: read as ${encoding}, ` +

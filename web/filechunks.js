@@ -4,18 +4,22 @@
 // `readSlice(from, to)`, a promise of an ArrayBuffer, so that the worker reads a file through
 // the page and Node tests it on a buffer.
 
-import { BYTE_ORDER_MARKS as MARKS, decodeWindows1252, lookAt, startsWithMark as startsWith } from "./table.js";
+import { BYTE_ORDER_MARKS as MARKS, decodeWindows1252, lookAt, startsWithMark as startsWith, utf16ByZeros,
+  ZEROS_LOOKED_AT } from "./table.js";
 
 // The bytes read at a time.
 export const CHUNK_BYTES = 1 << 22;
 
 
 // The encoding of a file of `size` bytes, as the whole file shows it: UTF-16 where it starts
-// with its byte-order mark, UTF-8 (with or without one) where every byte of it is valid UTF-8,
-// else Windows-1252; or `asked`, where it is given. { encoding, bom }.
+// with its byte-order mark or its first bytes hold UTF-16's zero bytes (utf16ByZeros), UTF-8
+// (with or without a byte-order mark) where every byte of it is valid UTF-8, else
+// Windows-1252; or `asked`, where it is given. { encoding, bom }.
 export async function encodingOf(readSlice, size, asked) {
-  const start = new Uint8Array(await readSlice(0, Math.min(size, 4)));
-  const utf16 = ["utf-16le", "utf-16be"].find((name) => startsWith(start, MARKS[name]));
+  const first = new Uint8Array(await readSlice(0, Math.min(size, ZEROS_LOOKED_AT)));
+  const start = first.subarray(0, 4);
+  const utf16 = ["utf-16le", "utf-16be"].find((name) => startsWith(start, MARKS[name])) ||
+    utf16ByZeros(first);
   const encoding = asked || utf16;
   if (encoding !== undefined) {
     return { encoding, bom: encoding in MARKS && startsWith(start, MARKS[encoding]) };

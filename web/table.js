@@ -14,6 +14,29 @@ import { guardFormula, looksLikeFormula, trimLine } from "./words.js";
 export const BYTE_ORDER_MARKS = { "utf-8": [0xef, 0xbb, 0xbf], "utf-16le": [0xff, 0xfe],
   "utf-16be": [0xfe, 0xff] };
 export const startsWithMark = (bytes, mark) => mark.every((byte, index) => bytes[index] === byte);
+
+// The UTF-16 that a file's first bytes are in where it has no byte-order mark, as text editors
+// tell it: text in UTF-8 or Windows-1252 holds no zero bytes, while UTF-16 holds one in every
+// character of Latin letters, digits and punctuation, the high byte, second where
+// little-endian (Notepad's "Unicode") and first where big-endian. At least a quarter of the
+// characters, and nine of every ten zero bytes on the one side: a stray zero, or a binary
+// file's zeros on either side, are not UTF-16. "utf-16le", "utf-16be" or undefined.
+export function utf16ByZeros(bytes) {
+  const zeros = [0, 0];
+  const length = bytes.length & ~1;
+  for (let index = 0; index < length; index += 1) {
+    zeros[index & 1] += bytes[index] === 0 ? 1 : 0;
+  }
+  const [first, second] = zeros;
+  const enough = (side, other) => side * 4 >= length / 2 && side >= 9 * other && side > 0;
+  if (enough(second, first)) {
+    return "utf-16le";
+  }
+  return enough(first, second) ? "utf-16be" : undefined;
+}
+
+// The bytes a file's encoding is told from where it has no byte-order mark.
+export const ZEROS_LOOKED_AT = 1 << 16;
 const BYTE_ORDER_MARK = BYTE_ORDER_MARKS["utf-8"];
 
 // Windows-1252's characters for the bytes 0x80 to 0x9f, where it differs from ISO 8859-1; the
@@ -32,12 +55,13 @@ export function decodeWindows1252(bytes) {
 const UTF16_MARKS = { "utf-16le": BYTE_ORDER_MARKS["utf-16le"], "utf-16be": BYTE_ORDER_MARKS["utf-16be"] };
 const startsWith = startsWithMark;
 
-// The bytes of a file as text: UTF-16 where they start with its byte-order mark, UTF-8 (with or
-// without a byte-order mark) where they are valid UTF-8, else Windows-1252, what spreadsheets on
-// Windows save as CSV; or as `encoding` says. { text, encoding, bom }: the text without the
-// byte-order mark.
+// The bytes of a file as text: UTF-16 where they start with its byte-order mark or hold its zero
+// bytes (utf16ByZeros), UTF-8 (with or without a byte-order mark) where they are valid UTF-8,
+// else Windows-1252, what spreadsheets on Windows save as CSV; or as `encoding` says. { text,
+// encoding, bom }: the text without the byte-order mark.
 export function decodeFile(bytes, encoding) {
-  const utf16 = Object.keys(UTF16_MARKS).find((name) => startsWith(bytes, UTF16_MARKS[name]));
+  const utf16 = Object.keys(UTF16_MARKS).find((name) => startsWith(bytes, UTF16_MARKS[name])) ||
+    utf16ByZeros(bytes.subarray(0, ZEROS_LOOKED_AT));
   if (encoding === undefined ? utf16 !== undefined : encoding in UTF16_MARKS) {
     const name = encoding || utf16;
     const marked = startsWith(bytes, UTF16_MARKS[name]);

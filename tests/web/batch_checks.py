@@ -158,6 +158,24 @@ def check_batch_file(browser, options, page):
         csv_bytes = downloaded(browser)
         if csv_bytes != MARKED_CSV:
             page.fail(f"the UTF-8 file's CSV:\n{csv_bytes!r}\ninstead of:\n{MARKED_CSV!r}")
+        # UTF-16 without a byte-order mark, either way round: told by its zero bytes, and
+        # written back in it.
+        accented = "Name,ZIP\r\nZoë Faß,12345\r\nJosé Núñez,97410\r\nRenée Côté,02134\r\n"
+        written = ("Name,ZIP,font_string,problem\r\nZoë Faß,12345,s123455s,\r\n"
+                   "José Núñez,97410,s974109s,\r\nRenée Côté,02134,s021340s,\r\n")
+        for encoding, words in (("utf-16le", "little-endian"), ("utf-16be", "big-endian")):
+            unmarked = pathlib.Path(work) / f"{encoding}.csv"
+            unmarked.write_bytes(accented.encode(encoding))
+            choose_file(browser, unmarked)
+            found = file_settings(browser)
+            info = browser.find_element(By.ID, "batch-file-info").text
+            if found != ["comma", encoding, True, "1"] or \
+                    f"UTF-16, {words}, without a byte-order mark" not in info:
+                page.fail(f"{encoding} without its mark was found to be {found}: {info!r}")
+            count = run_batch(browser)
+            if not count.startswith("3 rows, 0 refused") or \
+                    downloaded(browser) != written.encode(encoding):
+                page.fail(f"{encoding} without its mark: {count!r}, {downloaded(browser)!r}")
         # A delimiter chosen by hand: the file read again with it, one column.
         browser.execute_script(
             "const s = document.getElementById('batch-delimiter'); s.value = 'semicolon';"

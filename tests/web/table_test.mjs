@@ -181,6 +181,42 @@ async function main() {
     assert.equal(table.decodeFile(new Uint8Array([0xff, 0xfe, 0x31, 0x00])).encoding, "utf-16le");
   });
 
+  await checkAsync("UTF-16 without a byte-order mark, told by its zero bytes", async () => {
+    const addresses = "Name,ZIP\r\nZoë Faß,12345\r\nJosé Núñez,97410\r\nRenée Côté,02134\r\n";
+    const little = Buffer.from(addresses, "utf16le");
+    const big = Buffer.from(little).swap16();
+    const readerOf = (buffer) => async (from, to) => new Uint8Array(buffer).slice(from, to).buffer;
+    const strayZero = Buffer.concat([Buffer.from("Zo\xeb,12345\r\n", "latin1"), Buffer.from([0]),
+      Buffer.from("Al,97410\r\n", "latin1")]);
+    // Zero bytes on both sides, as in a compressed file chosen by mistake (a gzip header).
+    const binary = Buffer.from([0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3, 0xed, 0x9d]);
+    const cases = [
+      // [bytes, encoding found, why]
+      [little, "utf-16le", "the high byte, zero, second"],
+      [big, "utf-16be", "the high byte, zero, first"],
+      [Buffer.from(addresses, "utf8"), "utf-8", "no zero bytes, valid UTF-8"],
+      [Buffer.from(addresses, "latin1"), "windows-1252", "no zero bytes, not UTF-8"],
+      [strayZero, "windows-1252", "one zero byte is not UTF-16"],
+      [binary, "windows-1252", "zero bytes on both sides"],
+    ];
+    for (const [fileBytes, encoding, why] of cases) {
+      assert.deepEqual(await filechunks.encodingOf(readerOf(fileBytes), fileBytes.length, undefined),
+        { encoding, bom: false }, why);
+      assert.equal(table.decodeFile(new Uint8Array(fileBytes)).encoding, encoding, why);
+    }
+    // Run a chunk at a time: every row accepted, the CSV file in the input's own UTF-16, still
+    // without a byte-order mark.
+    const output = "Name,ZIP,font_string,problem\r\nZoë Faß,12345,s123455s,\r\n" +
+      "José Núñez,97410,s974109s,\r\nRenée Côté,02134,s021340s,\r\n";
+    for (const [fileBytes, swapped] of [[little, false], [big, true]]) {
+      const { result, seen } = await runStreamed(core, new Uint8Array(fileBytes), "postnet");
+      assert.deepEqual(seen.names, ["Name", "ZIP"]);
+      assert.deepEqual(result.counts, { rows: 3, refused: 0, coded: 3, formulas: 0 });
+      const expected = Buffer.from(output, "utf16le");
+      assert.deepEqual(await bytesOf(result.csv), swapped ? expected.swap16() : expected);
+    }
+  });
+
   check("a file's ZIP cells: digits run together, a +4 column, leading zeros put back if asked", () => {
     const cases = [
       // [cell, +4 cell, put zeros back, text given to the program, changed, zeros lost]
