@@ -12,7 +12,7 @@ import { forgetSerials, loadSerialFile, memoryProblem, padSerial, proposedStart,
 import { copiedSerials, copySerials } from "./serialcopy.js";
 import { pageStorage } from "./storage.js";
 import { proposedLines } from "./columns.js";
-import { countOf, sentence } from "./words.js";
+import { countOf, sentence, wordList } from "./words.js";
 
 const batchField = element("batch");
 const batchCount = element("batch-count");
@@ -626,7 +626,12 @@ async function runNumbered(loaded, mode, numbering) {
   const formulaCells = formulas === 0 ? "" : ` ${countOf(formulas, "cell of the file begins",
     "cells of the file begin")} as a formula does (=, +, - or @): a spreadsheet that opens the ` +
     "CSV file takes them for formulas; the workbook (.xlsx) shows them as text.";
-  batchCount.textContent = `${counts}.${zeros}${formulaCells}${suggestion}`;
+  // A file that holds an earlier run's columns (its refused rows, mended): replaced, not doubled.
+  const { replaced } = answer;
+  const earlier = replaced.length === 0 ? "" : ` The file's ${wordList(replaced)} ` +
+    `${replaced.length === 1 ? "column" : "columns"} came from an earlier run: the CSV file has ` +
+    `this run's in ${replaced.length === 1 ? "its" : "their"} place.`;
+  batchCount.textContent = `${counts}.${zeros}${formulaCells}${earlier}${suggestion}`;
   batchCopy.disabled = false;
   batchCsv.disabled = false;
   workbookButton.disabled = false;

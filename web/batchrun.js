@@ -6,7 +6,7 @@
 
 import { dsvFormat } from "d3-dsv";
 import { CHUNK_BYTES, decodeChunk, fileChunks } from "./filechunks.js";
-import { addressOf, encodeText, headerCells, outputCells, runRows, serialsThatFit, TABLE_PAGE, templateLines,
+import { addressOf, encodeText, headerCells, keptWidth, outputCells, runRows, serialsThatFit, TABLE_PAGE, templateLines,
   writeCsv, writtenOf } from "./table.js";
 import { SHEET_ROWS, SheetWriter } from "./workbook.js";
 import { looksLikeFormula, trimLine } from "./words.js";
@@ -304,7 +304,7 @@ export async function workbookOf(run) {
   const shape = writtenOf(run.mode, run.settings, first, from, { reasons: [], codes: [], serials: [],
     used: [] }, run.width, run.zipUsed);
   const header = run.chunks.length === 0 ? null : headerCells(shape);
-  const sheet = new SheetWriter((run.source.pasted ? 1 : run.width) + shape.added.length, header !== null);
+  const sheet = new SheetWriter((run.source.pasted ? 1 : keptWidth(shape)) + shape.added.length, header !== null);
   if (header !== null) {
     sheet.row(header);
   }

@@ -263,17 +263,30 @@ export function zipOfCells(cell, plus4, restoreZeros) {
 
 // The added columns' names, after the input's.
 const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string", "problem"] };
+const ADDED_NAMES = new Set(["zip_used", ...ADDED.postnet, ...ADDED.imb]);
+
+// The columns of a file's header that an earlier run added (its CSV file, or its refused rows'
+// file mended, run again), by their places: this run's replace them, and they are not written
+// a second time. The ZIP and +4 columns chosen are the file's own, whatever their names.
+export function replacedColumns(names, header, column, plus4Column) {
+  if (!header) {
+    return [];
+  }
+  return names.flatMap((name, index) =>
+    (ADDED_NAMES.has(name) && index !== column && index !== plus4Column ? [index] : []));
+}
 
 // The reason for a cell that the POSTNET batch reads as something else than a ZIP code.
 export const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 
 // The settings of a run that each row's answer depends on, from its source: { pasted, column,
-// plus4Column (-1 for none), restoreZeros }.
+// plus4Column (-1 for none), restoreZeros, replaced (replacedColumns') }.
 export function settingsOf(source) {
   const pasted = source.lines !== undefined;
   return { pasted, column: pasted ? 0 : source.column,
     plus4Column: pasted || source.plus4Column === undefined ? -1 : source.plus4Column,
-    restoreZeros: !pasted && source.restoreZeros === true };
+    restoreZeros: !pasted && source.restoreZeros === true,
+    replaced: pasted || source.replaced === undefined ? [] : source.replaced };
 }
 
 // The program's answer for the rows `from` to `to` (not included) of `rows`, the first of them
@@ -359,7 +372,7 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
 // the file's width and whether it has the zip_used column are the whole file's.
 export function writtenOf(mode, settings, rows, first, ran, width, zipUsed) {
   return { rows, first, pasted: settings.pasted, width, mode, column: settings.column,
-    reasons: ran.reasons, codes: ran.codes, serials: ran.serials,
+    replaced: settings.replaced || [], reasons: ran.reasons, codes: ran.codes, serials: ran.serials,
     added: zipUsed ? ["zip_used", ...ADDED[mode]] : ADDED[mode], zipsUsed: zipUsed ? ran.used : null };
 }
 
@@ -392,7 +405,7 @@ export function writeCsv(written, form, from, to, { withHeader, startsFile, ends
     problemsOut = [];
   };
   const lineOf = (cells) => (cells.length === 0 ? "" : format.formatRows([cells]));
-  const ownWidth = pasted ? 1 : written.width;
+  const ownWidth = pasted ? 1 : keptWidth(written);
   const header = withHeader ? headerCells(written) : null;
   if (header !== null) {
     out.push(lineOf(header));
@@ -430,9 +443,10 @@ export function serialsThatFit(numbering) {
 // header), written (what the rows are made from), counts, used (the serials), zerosLost (the
 // ZIP cells that look like they lost their leading zeros, where they were not put back) }.
 export function runTable(core, mode, source, numbering, progress) {
-  const settings = settingsOf(source);
-  const rows = settings.pasted ? source.lines.map((line) => [trimLine(line)]) : source.rows;
-  const first = !settings.pasted && source.header ? 1 : 0;
+  const rows = source.lines !== undefined ? source.lines.map((line) => [trimLine(line)]) : source.rows;
+  const first = source.lines === undefined && source.header ? 1 : 0;
+  const settings = settingsOf(first === 0 || rows.length === 0 ? source : { ...source, replaced: replacedColumns(
+    columnNames(rows[0], true, rows[0].length), true, source.column, source.plus4Column) });
   const total = rows.length - first;
   const ran = runRows(core, mode, settings, numbering, rows, first, rows.length,
     numbering ? numbering.start : 0, progress);
@@ -458,7 +472,19 @@ export function headerCells(written) {
   if (written.pasted) {
     return ["zip", ...written.added];
   }
-  return written.first === 1 ? [...padded(written.rows[0], written.width), ...written.added] : null;
+  return written.first === 1 ? [...keptCells(written, written.rows[0]), ...written.added] : null;
+}
+
+// How many of the file's own columns the CSV file keeps: all but those an earlier run added.
+export function keptWidth(written) {
+  return written.width - written.replaced.length;
+}
+
+// A row's own cells that the CSV file keeps, as wide as the file.
+function keptCells(written, row) {
+  const cells = padded(row, written.width);
+  return written.replaced.length === 0 ? cells
+    : cells.filter((cell, index) => !written.replaced.includes(index));
 }
 
 // The cells of the CSV file's row for the input's row `index`: the file's own cells (an empty
@@ -479,7 +505,7 @@ export function outputCells(written, index, guard) {
   const cell = trimLine(written.column < row.length ? row[written.column] : "");
   const zip = written.zipsUsed === null ? []
     : [written.zipsUsed[index] === null ? cell : written.zipsUsed[index]];
-  return [...padded(row, written.width), ...zip, ...own];
+  return [...keptCells(written, row), ...zip, ...own];
 }
 
 // The rows a page of the batch's table holds.

@@ -12,6 +12,12 @@ export function countOf(count, one, many) {
   return `${digits} ${count === 1 ? one : many}`;
 }
 
+// Names in a list, the last after "and": "problem", "serial and problem", "a, b and c".
+export function wordList(names) {
+  return names.length <= 1 ? names.join("")
+    : `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+}
+
 // A cell of pasted text as the CSV file holds it: one that a spreadsheet would take for a
 // formula (it begins with =, +, -, @, a tab or a carriage return) gets a leading apostrophe, as
 // OWASP's guidance on CSV injection gives, so that opening the file runs nothing.
@@ -84,8 +90,7 @@ export function fitNote(smaller, tooLong) {
     parts.push(`${countOf(smaller, "line is", "lines are")} set smaller to fit.`);
   }
   if (tooLong.length > 0) {
-    const rows = tooLong.length === 1 ? `Row ${tooLong[0]} has`
-      : `Rows ${tooLong.slice(0, -1).join(", ")} and ${tooLong[tooLong.length - 1]} have`;
+    const rows = `${tooLong.length === 1 ? "Row" : "Rows"} ${wordList(tooLong)} ${tooLong.length === 1 ? "has" : "have"}`;
     parts.push(`${rows} a line too long even at 8 pt: it prints cut.`);
   }
   return parts.join(" ");

@@ -7,7 +7,7 @@
 import { fileSource, pastedSource, piecesOfRun, runBatch, tablePageOf, workbookOf } from "./batchrun.js";
 import { scanImage, startCore } from "./core.js";
 import { encodingOf, formOf } from "./filechunks.js";
-import { nameColumnOf, settingsOf, unknownColumns } from "./table.js";
+import { nameColumnOf, replacedColumns, settingsOf, unknownColumns } from "./table.js";
 import { SHEET_ROWS } from "./workbook.js";
 import { linesOf } from "./words.js";
 
@@ -57,7 +57,8 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     names = seen.names;
     header = seen.header;
     settings = { ...settingsOf({ column: asked.column, plus4Column: asked.plus4Column,
-      restoreZeros: asked.restoreZeros }),
+      restoreZeros: asked.restoreZeros,
+      replaced: replacedColumns(names, header, asked.column, asked.plus4Column) }),
     nameColumn: nameColumnOf(names.length, asked.column, asked.plus4Column) };
   } else {
     const lines = linesOf(pasted);
@@ -80,6 +81,7 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     "Problem"];
   const { csv, problemsCsv, strings, counts, used, zerosLost } = result;
   return { type: "done", csv, problemsCsv, strings, head, counts, used, zerosLost,
+    replaced: settings.replaced.map((index) => names[index]),
     page: await tablePageOf(result.run, false, {}) };
 }
 

@@ -176,6 +176,17 @@ def check_batch_file(browser, options, page):
             if not count.startswith("3 rows, 0 refused") or \
                     downloaded(browser) != written.encode(encoding):
                 page.fail(f"{encoding} without its mark: {count!r}, {downloaded(browser)!r}")
+        # The refused rows' file, mended and run again: its problem column is replaced by
+        # this run's, not written a second time, and the page says so.
+        mended = pathlib.Path(work) / "mended.csv"
+        mended.write_bytes(b"Name,ZIP,problem\r\nAl,01234,4 digits: a ZIP code that lost its "
+                           b"leading zero? Try 01234\r\n")
+        choose_file(browser, mended)
+        count = run_batch(browser)
+        if "The file's problem column came from an earlier run: the CSV file has this run's " \
+                "in its place." not in count or \
+                downloaded(browser) != b"Name,ZIP,font_string,problem\r\nAl,01234,s012340s,\r\n":
+            page.fail(f"the mended refused rows: {count!r}, {downloaded(browser)!r}")
         # A delimiter chosen by hand: the file read again with it, one column.
         browser.execute_script(
             "const s = document.getElementById('batch-delimiter'); s.value = 'semicolon';"

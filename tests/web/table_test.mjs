@@ -60,7 +60,9 @@ async function runStreamed(core, fileBytes, mode, numbering, asked = {}, chunkBy
   const readSlice = async (from, to) => fileBytes.slice(from, to).buffer;
   const { form, seen } = await filechunks.formOf(readSlice, fileBytes.length, { mode, ...asked });
   const plus4Column = asked.plus4Column === undefined ? -1 : asked.plus4Column;
-  const settings = { ...table.settingsOf({ column: seen.column, plus4Column, restoreZeros: asked.restoreZeros }),
+  const replaced = table.replacedColumns(seen.names, seen.header, seen.column, plus4Column);
+  const settings = { ...table.settingsOf({ column: seen.column, plus4Column, restoreZeros: asked.restoreZeros,
+    replaced }),
     nameColumn: table.nameColumnOf(seen.names.length, seen.column, plus4Column) };
   const result = await batchrun.runBatch(core, mode, batchrun.fileSource(readSlice, fileBytes.length, form, chunkBytes),
     settings, numbering, seen.header, noProgress);
@@ -354,6 +356,43 @@ async function main() {
       });
     }
   }
+
+  await checkAsync("a file run again with the columns an earlier run added: replaced, not added twice", async () => {
+    const reason = "4 digits: a ZIP code that lost its leading zero? Try 01234";
+    const cases = [
+      // [what, mode, file, +4 column, CSV file (or the file's whose CSV file it is), refused
+      // rows' file]
+      ["the refused rows' file, mended", "postnet", `Name,ZIP,problem\r\nAl,01234,${reason}\r\nBo,9741,${reason}\r\n`, -1,
+        "Name,ZIP,font_string,problem\r\nAl,01234,s012340s,\r\nBo,9741,,4 digits: a ZIP code that lost its " +
+        "leading zero? Try 09741\r\n",
+        "Name,ZIP,problem\r\nBo,9741,4 digits: a ZIP code that lost its leading zero? Try 09741\r\n"],
+      ["a POSTNET CSV file run as IMb", "imb", "Name,ZIP,font_string,problem\r\nAl,12345,s123455s,\r\n", -1,
+        { sameAs: "Name,ZIP\r\nAl,12345\r\n" },
+        "Name,ZIP,problem\r\n"],
+      ["zip_used replaced by this run's", "postnet",
+        "name,zip,plus4,zip_used,font_string,problem\r\nCy,12345,6789,12345-6789,x,\r\n", 2,
+        "name,zip,plus4,zip_used,font_string,problem\r\nCy,12345,6789,12345-6789,s1234567895s,\r\n",
+        "name,zip,plus4,problem\r\n"],
+      ["the ZIP column chosen stays, whatever its name", "postnet", "Name,zip_used,problem\r\nAl,12345,old\r\n", -1,
+        "Name,zip_used,font_string,problem\r\nAl,12345,s123455s,\r\n", "Name,zip_used,problem\r\n"],
+      ["a column of the user's own, not the page's name", "postnet", "Name,ZIP,Problem\r\nAl,12345,late\r\n", -1,
+        "Name,ZIP,Problem,font_string,problem\r\nAl,12345,late,s123455s,\r\n", "Name,ZIP,Problem,problem\r\n"],
+    ];
+    for (const [what, mode, file, plus4Column, expected, problems] of cases) {
+      const numbering = { fields: TRACKING, start: 7, width: 9 };
+      const csv = typeof expected === "string" ? expected
+        : runFile(core, utf8(expected.sameAs), mode, numbering).out.toString("utf8");
+      const { result } = await runStreamed(core, utf8(file), mode, numbering, { plus4Column });
+      assert.equal((await bytesOf(result.csv)).toString("utf8"), csv, what);
+      assert.equal((await bytesOf(result.problemsCsv)).toString("utf8"), problems, what);
+      const whole = runFile(core, utf8(file), mode, numbering, { plus4Column });
+      assert.equal(whole.out.toString("utf8"), csv, what);
+      // The workbook's columns are the CSV file's.
+      const sheet = await JSZip.loadAsync(await batchrun.workbookOf(result.run));
+      const cells = (await sheet.file("xl/worksheets/sheet1.xml").async("string")).match(/<row [^>]*>.*?<\/row>/)[0];
+      assert.equal((cells.match(/<c /g) || []).length, csv.split("\r\n")[0].split(",").length, what);
+    }
+  });
 
   await checkAsync("the table: every row a page at a time, its number and name; the refused rows alone", async () => {
     // 250 rows, every seventh refused, one empty; semicolons, CR LF and Windows-1252, read in
