@@ -280,6 +280,12 @@ const rangeField = element("print-range");
 const printProgress = element("print-progress");
 const printCancel = element("print-cancel");
 
+// What Rows to print holds after a print of a range that ended the list: a second Print then
+// prints nothing again unasked.
+const LIST_DONE = "the list is done";
+const LIST_DONE_REASON = "The list is done: its last rows have printed. Give a range to print " +
+  "rows again, or empty the field for every row.";
+
 // The rows to print, from the field: null for every row, { from, to } for a range ("1-500",
 // "501 – 1000", "7"), or undefined where the text is none (its reason beside it).
 function rangeOf() {
@@ -287,7 +293,10 @@ function rangeOf() {
   const found = /^([0-9]+)(?:\s*[-\u2013]\s*([0-9]+))?$/.exec(text);
   let range = null;
   let reason = "";
-  if (text !== "") {
+  if (text === LIST_DONE) {
+    range = undefined;
+    reason = LIST_DONE_REASON;
+  } else if (text !== "") {
     range = found === null ? undefined : { from: Number(found[1]), to: Number(found[2] || found[1]) };
     if (range === undefined || range.from < 1 || range.to < range.from) {
       range = undefined;
@@ -302,10 +311,15 @@ function rangeOf() {
 const rowsOf = (range) => `rows ${range.from.toLocaleString("en-US")} to ${range.to.toLocaleString("en-US")}`;
 
 // What to say of the rest of the list after a print of `range`, with the next range put in the
-// field; "" where nothing is left.
+// field, or, where the range ended the list, that it is done; "" for a print of every row.
 function restNote(range, lastRow) {
-  if (range === null || range.to >= lastRow) {
+  if (range === null) {
     return "";
+  }
+  if (range.to >= lastRow) {
+    rangeField.value = LIST_DONE;
+    return `That was the end of the list (row ${lastRow.toLocaleString("en-US")}): Rows to print ` +
+      "now says the list is done.";
   }
   const next = { from: range.to + 1, to: Math.min(lastRow, range.to + PRINT_MOST) };
   rangeField.value = `${next.from}-${next.to}`;
@@ -370,7 +384,8 @@ async function layOut() {
   }
   const range = rangeOf();
   if (range === undefined) {
-    return { refused: "Not printed: Rows to print holds no range of rows." };
+    return { refused: rangeField.value.trim() === LIST_DONE ? `Not printed: ${LIST_DONE_REASON}`
+      : "Not printed: Rows to print holds no range of rows." };
   }
   const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines,
     range, limit: PRINT_MOST });

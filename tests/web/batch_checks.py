@@ -766,7 +766,8 @@ def refused_note(browser):
 
 def check_print_range(browser, options, page):
     """A list longer than one print prints in ranges of rows: a range asked for, the rest said
-    and put in the field, a print that Cancel stops, a range that is none refused."""
+    and put in the field (or, after the last, that the list is done), a print that Cancel stops,
+    a range that is none refused."""
     browser.get(page.page_url(options))
     stub_downloads(browser)
     browser.execute_script("document.getElementById('batch').value = arguments[0];",
@@ -787,8 +788,18 @@ def check_print_range(browser, options, page):
     first = browser.execute_script("return document.querySelector('#sheets .piece').dataset.row;")
     sheets = browser.execute_script("return document.querySelectorAll('#sheets .sheet').length;")
     if not note.startswith("Rows 5,001 to 6,000: 1,000 labels on 34 sheets") or first != "5001" \
-            or sheets != 34 or value(browser, "print-range") != "5001-6000":
+            or sheets != 34:
         page.fail(f"rows 5001-6000: {note!r}, first piece row {first}, {sheets} sheets")
+    # The range ended the list: the field says the list is done, and a second Print prints
+    # nothing again, saying why.
+    if not note.endswith("That was the end of the list (row 6,000): Rows to print now says the "
+                         "list is done.") or value(browser, "print-range") != "the list is done":
+        page.fail(f"after the list's last rows: {note!r}, the field holds "
+                  f"{value(browser, 'print-range')!r}")
+    note = refused_note(browser)
+    if note != ("Not printed: The list is done: its last rows have printed. Give a range to "
+                "print rows again, or empty the field for every row."):
+        page.fail(f"a second Print after the list's last rows: {note!r}")
     set_range("1-100")
     note = print_batch(browser, "avery-5160", "{zip}")
     if not note.endswith("The rest: rows 101 to 5,100 and on, now in Rows to print.") or \
