@@ -97,8 +97,11 @@ async function onePass(core, mode, source, settings, numbering, header, progress
       { withHeader: index === 0, startsFile: index === 0, endsFile: false });
     csv.push(new Blob(out.csv));
     problemsCsv.push(new Blob(out.problemsCsv));
+    // Each chunk's strings go into a Blob of their own at once, as its CSV rows do: kept as
+    // text until the end, an IMb run's 65 letters a row held the worker's heap at hundreds of
+    // megabytes for a large file, and its one Blob then encoded them all again at once.
     if (rows.length > from) {
-      strings.push(`${strings.length === 0 ? "" : "\n"}${ran.codes.slice(from).join("\n")}`);
+      strings.push(new Blob([`${strings.length === 0 ? "" : "\n"}${ran.codes.slice(from).join("\n")}`]));
     }
     chunks.push({ start: chunk.start, end: chunk.end, first: index, count: rows.length });
     index += rows.length;
