@@ -455,7 +455,11 @@ async function turnTable(asked) {
   if (answer.type === "table") {
     showTable(answer);
   } else {
-    // The rows are read again from the file: one moved or changed since the run cannot be.
+    // The rows are read again from the file: one moved or changed since the run cannot be, and
+    // the page shown before is the file's as it was, not as it is.
+    batchRows.replaceChildren();
+    tablePrevious.disabled = true;
+    tableNext.disabled = true;
     tableStatus.textContent = `Could not show these rows: ${answer.message}.`;
   }
 }

@@ -11,10 +11,27 @@ import { addressOf, encodeText, headerCells, keptWidth, outputCells, runRows, se
 import { SHEET_ROWS, SheetWriter } from "./workbook.js";
 import { looksLikeFormula, trimLine } from "./words.js";
 
+// A file that cannot be read again as it was run: it changed, moved or became unreadable since.
+export class FileChanged extends Error {}
+
 // A file's rows, read a chunk at a time and again by chunk: `form` is { delimiter, lineEnd,
-// encoding, bom, endsWithLineEnd }.
+// encoding, bom, endsWithLineEnd }. `unchanged()` reads a byte of the file again, as the
+// table, the print and the workbook do before they use a chunk that is kept from the last
+// read: a browser refuses to read a file changed since it was chosen.
 export function fileSource(readSlice, size, form, chunkBytes = CHUNK_BYTES) {
   const parser = dsvFormat(form.delimiter);
+  const readAgain = async (from, to) => {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await readSlice(from, to));
+    } catch (error) {
+      throw new FileChanged(String(error && error.message));
+    }
+    if (bytes.length !== to - from) {
+      throw new FileChanged("it is shorter than it was");
+    }
+    return bytes;
+  };
   return {
     pasted: false, form, size,
     async* chunks() {
@@ -23,8 +40,10 @@ export function fileSource(readSlice, size, form, chunkBytes = CHUNK_BYTES) {
       }
     },
     async rowsOf(chunk) {
-      const bytes = new Uint8Array(await readSlice(chunk.start, chunk.end));
-      return parser.parseRows(decodeChunk(bytes, form.encoding));
+      return parser.parseRows(decodeChunk(await readAgain(chunk.start, chunk.end), form.encoding));
+    },
+    async unchanged() {
+      await readAgain(0, Math.min(size, 1));
     },
   };
 }
@@ -40,6 +59,7 @@ export function pastedSource(lines) {
     async rowsOf() {
       return rows;
     },
+    async unchanged() {},
   };
 }
 

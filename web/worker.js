@@ -4,7 +4,7 @@
 // chosen file in every browser); it keeps what the last run needs to find its rows again, for
 // the table's pages, the printed pieces and the workbook.
 
-import { fileSource, pastedSource, piecesOfRun, runBatch, tablePageOf, workbookOf } from "./batchrun.js";
+import { FileChanged, fileSource, pastedSource, piecesOfRun, runBatch, tablePageOf, workbookOf } from "./batchrun.js";
 import { scanImage, startCore } from "./core.js";
 import { encodingOf, formOf } from "./filechunks.js";
 import { nameColumnOf, replacedColumns, settingsOf, unknownColumns } from "./table.js";
@@ -12,7 +12,7 @@ import { SHEET_ROWS } from "./workbook.js";
 import { linesOf } from "./words.js";
 
 let core = null; // the started module, a promise
-let lastRun = null; // { run (batchrun.js's), names }
+let lastRun = null; // { run (batchrun.js's), names, fileName (null for pasted lines) }
 let looked = null; // the last file's encoding as found: { key, encoding, bom }
 
 // The bytes `from` to `to` of the page's file `id`, which the page reads when asked.
@@ -73,7 +73,7 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
   if (result.refused) {
     return { type: "refused", ...result.refused };
   }
-  lastRun = { run: result.run, names };
+  lastRun = { run: result.run, names, fileName: file ? file.name : null };
   const { column, nameColumn } = settings;
   // The table's head: the row's number, the name, the ZIP code, then the program's own.
   const head = [file ? "Row" : "Line", ...(nameColumn >= 0 ? [names[nameColumn]] : []),
@@ -85,12 +85,29 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     page: await tablePageOf(result.run, false, {}) };
 }
 
+// A job on the last run's rows, which it reads again from the file: where the file changed
+// since the run, it says so and asks for the file to be chosen and run again (the rows would
+// be another file's, or none).
+async function fromLastRun(job) {
+  try {
+    await lastRun.run.source.unchanged();
+    return await job();
+  } catch (error) {
+    if (!(error instanceof FileChanged)) {
+      throw error;
+    }
+    return { type: "failed", changed: true, message: `${lastRun.fileName} has changed since the ` +
+      "run (or was moved, or can no longer be read): choose it again and run it again" };
+  }
+}
+
 // A page of the last run's table: { rows, from, total }, all its rows or the refused alone.
 async function table({ problemsOnly, from, row }) {
   if (lastRun === null) {
     return { type: "table", rows: [], from: 0, total: 0 };
   }
-  return { type: "table", ...(await tablePageOf(lastRun.run, problemsOnly, { from, row })) };
+  return fromLastRun(async () =>
+    ({ type: "table", ...(await tablePageOf(lastRun.run, problemsOnly, { from, row })) }));
 }
 
 // The last run's rows as a workbook, made when asked for.
@@ -98,6 +115,10 @@ async function workbook() {
   if (lastRun === null) {
     return { type: "failed", message: "there is no run to save" };
   }
+  return fromLastRun(workbookOfLastRun);
+}
+
+async function workbookOfLastRun() {
   const bytes = await workbookOf(lastRun.run);
   if (bytes === null) {
     return { type: "failed", message: `it has ${lastRun.run.total.toLocaleString("en-US")} rows, and ` +
@@ -116,8 +137,8 @@ async function pieces({ template, most, range, limit }) {
   if (unknown.length > 0) {
     return { type: "pieces", pieces: [], unknown, total: 0, inRange: 0, rows: 0 };
   }
-  return { type: "pieces", unknown,
-    ...(await piecesOfRun(lastRun.run, lastRun.names, template, most, range || null, limit || Infinity)) };
+  return fromLastRun(async () => ({ type: "pieces", unknown,
+    ...(await piecesOfRun(lastRun.run, lastRun.names, template, most, range || null, limit || Infinity)) }));
 }
 
 // An image's bar codes: the browser decodes the file (the page hands over its bitmap), the

@@ -314,6 +314,54 @@ def check_batch_worker(browser, options, page):
     print(f"worker: progress shown, Cancel stopped it ({cancelled.split(':')[0]}), the next run ran")
 
 
+def check_batch_changed(browser, options, page):
+    """A file changed after its run: the table, the print and the workbook, which read its rows
+    again, each say that it changed and ask for it to be chosen and run again, for a file of
+    one chunk (whose rows the worker keeps) and for one of several (read again by chunk)."""
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    with tempfile.TemporaryDirectory() as work:
+        for name, rows in (("small.csv", 300), ("large.csv", 900_000)):
+            path = pathlib.Path(work) / name
+            path.write_text("name,zip\n" + "Al,12345\n" * rows, encoding="utf-8")
+            choose_file(browser, path)
+            count = run_batch(browser)
+            if not count.startswith(f"{rows:,} rows, 0 refused"):
+                page.fail(f"{name}: {count!r}")
+            # Another list saved over it, a moment later, as a spreadsheet saves.
+            path.write_text("name,zip\n" + "Bo,97410\n" * (rows + 5), encoding="utf-8")
+            later = path.stat().st_mtime + 5
+            os.utime(path, (later, later))
+            changed = (f"{name} has changed since the run (or was moved, or can no longer be "
+                       "read): choose it again and run it again.")
+            # The table: the last page asked for, and nothing of the file as it was left shown.
+            browser.execute_script(
+                "document.getElementById('batch-table-status').textContent = '';"
+                "const f = document.getElementById('batch-table-row'); f.value = arguments[0];"
+                "f.dispatchEvent(new Event('change'));", str(rows))
+            WebDriverWait(browser, 30).until(
+                lambda b: b.find_element(By.ID, "batch-table-status").text)
+            shown = browser.find_element(By.ID, "batch-table-status").text
+            if shown != f"Could not show these rows: {changed}" or table_rows(browser) or \
+                    browser.find_element(By.ID, "batch-table-next").is_enabled():
+                page.fail(f"{name}, changed: the table says {shown!r} over {len(table_rows(browser))} "
+                          "rows")
+            browser.execute_script("document.getElementById('address-lines').value = '{name}';")
+            note = refused_note(browser)
+            if note != f"Not printed: {changed[:-1]}.":
+                page.fail(f"{name}, changed: the print says {note!r}")
+            browser.execute_script("window.csvBlob = null;"
+                                   "document.getElementById('status').textContent = '';")
+            browser.find_element(By.ID, "batch-xlsx").click()
+            WebDriverWait(browser, 30).until(lambda b: b.find_element(By.ID, "status").text
+                                             not in ("", "Making the workbook…"))
+            said = browser.find_element(By.ID, "status").text
+            if said != f"No workbook: {changed}" or \
+                    browser.execute_script("return window.csvBlob !== null;"):
+                page.fail(f"{name}, changed: the workbook's status is {said!r}")
+    print("changed files: the table, the print and the workbook say so, for one chunk and many")
+
+
 def fill_imb(browser, barcode_id, service_type, mailer_id):
     browser.execute_script(
         "document.getElementById('mode-imb').click();"
@@ -1154,6 +1202,7 @@ def check_batch_xlsx(browser, options, page):
 CHECKS = {
     "batch_file": check_batch_file,
     "batch_worker": check_batch_worker,
+    "batch_changed": check_batch_changed,
     "batch_numbering": check_batch_numbering,
     "batch_tabs": check_batch_tabs,
     "print_sheets": check_print_sheets,

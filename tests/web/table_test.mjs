@@ -432,6 +432,30 @@ async function main() {
     }
   });
 
+  await checkAsync("a file that cannot be read again as it was run: FileChanged", async () => {
+    const text = utf8(`zip\n${"12345\n".repeat(100)}`);
+    let file = text;
+    let refuse = false;
+    const readSlice = async (from, to) => {
+      if (refuse) {
+        throw new Error("The requested file could not be read");
+      }
+      return file.slice(from, to).buffer;
+    };
+    const { form, seen } = await filechunks.formOf(readSlice, text.length, { mode: "postnet" });
+    const settings = { ...table.settingsOf({ column: 0 }), nameColumn: -1 };
+    const { run } = await batchrun.runBatch(core, "postnet", batchrun.fileSource(readSlice, text.length, form, 64),
+      settings, undefined, seen.header, noProgress);
+    await run.source.unchanged();
+    // Shorter than it was: the rows past its end cannot be read again.
+    file = text.slice(0, 100);
+    await assert.rejects(batchrun.tablePageOf(run, false, { row: 100 }), batchrun.FileChanged);
+    // A browser that refuses the file changed since it was chosen: refused at the first byte.
+    file = text;
+    refuse = true;
+    await assert.rejects(run.source.unchanged(), batchrun.FileChanged);
+  });
+
   await checkAsync("the table: every row a page at a time, its number and name; the refused rows alone", async () => {
     // 250 rows, every seventh refused, one empty; semicolons, CR LF and Windows-1252, read in
     // chunks of 300 bytes.
