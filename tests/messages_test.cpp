@@ -142,6 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"lost_leading_zero", "1234",
                     "torvelin: 4 digits: a ZIP code that lost its leading zero? Try 01234",
                     "4 digits: a ZIP code a spreadsheet took a zero from"},
+        MessageCase{
+            "zip4_lost_leading_zero", "1001-1234",
+            "torvelin: 4 digits before the hyphen: a ZIP+4 that lost its leading zero? "
+            "Try 01001-1234",
+            "a typed ZIP+4 a zero short, as an export of the ZIP code as a number leaves it"},
+        MessageCase{"delivery_point_lost_leading_zero", "1001-1234 00",
+                    "torvelin: 4 digits before the hyphen: a ZIP+4 that lost its leading zero? "
+                    "Try 01001-1234 00",
+                    "the same with its delivery point"},
+        MessageCase{"zip4_short_of_its_plus4", "10011-234",
+                    "torvelin: 9 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+                    "(12345-6789 00)",
+                    "9 characters with the hyphen sixth: not a ZIP code a zero short"},
+        MessageCase{"letter_before_the_hyphen", "100a-1234",
+                    "torvelin: 9 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+                    "(12345-6789 00)",
+                    "a letter where a digit of the ZIP code goes gets the plain count"},
         MessageCase{"eleven_digits", "12345678900",
                     "torvelin: 11 digits: a ZIP+4 with its delivery point is written 12345-6789 "
                     "00",
@@ -249,6 +266,32 @@ TEST(Reasons, NameWhatPrecedesAZipCodeUnseen)
             text.push_back(platform::tail_character_of(character));
         }
         EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(), row.reason);
+    }
+}
+
+// The +4 cell of an address file, which the page joins to a 5-digit ZIP code: its reason is
+// about the cell, never about the joined text that the user never typed.
+TEST(Reasons, SayWhyAPlus4CellIsNone)
+{
+    struct Row {
+        std::u32string cell;
+        std::string reason;
+    };
+    for (const Row& row :
+         {Row{U"6789", ""}, Row{U"0000", ""},
+          Row{U"12", "the +4 cell has 2 digits: a +4 has 4 (6789)"},
+          Row{U"1", "the +4 cell has 1 digit: a +4 has 4 (6789)"},
+          Row{U"678", "the +4 cell has 3 digits: a +4 has 4 (6789)"},
+          Row{U"67890", "the +4 cell has 5 digits: a +4 has 4 (6789)"},
+          Row{U"67a9", "the +4 cell must be 4 digits (6789); its character 3 is the letter a"},
+          Row{U"6789 ", "the +4 cell must be 4 digits (6789); its character 5 is a blank"},
+          Row{U"6\u2013789",
+              "the +4 cell must be 4 digits (6789); its character 2 is an en dash (–)"}}) {
+        postnet::Plus4Cell cell;
+        for (const char32_t character : row.cell) {
+            cell.push_back(character);
+        }
+        EXPECT_EQ(postnet::plus4_reason(cell).view(), row.reason);
     }
 }
 

@@ -625,7 +625,7 @@ async function runNumbered(loaded, mode, numbering) {
   const lost = file === null ? 0 : answer.zerosLost;
   const zeros = lost === 0 ? "" : ` ${countOf(lost, "ZIP code looks as if a spreadsheet took its",
     "ZIP codes look as if a spreadsheet took their")} leading zeros (3 or 4 digits, or 7 or 8 ` +
-    "for a ZIP+4, such as 2134 for 02134): run again to put them back.";
+    "for a ZIP+4, such as 2134 for 02134, or 1001-1234 for 01001-1234): run again to put them back.";
   restoreButton.hidden = lost === 0;
   const formulaCells = formulas === 0 ? "" : ` ${countOf(formulas, "cell of the file begins",
     "cells of the file begin")} as a formula does (=, +, - or @): a spreadsheet that opens the ` +

@@ -7,7 +7,7 @@ const decoder = new TextDecoder("utf-8");
 
 // What a run is handed: a command line's tail, the Intelligent Mail barcode's data, or its five
 // fields (barcodeId, serviceType, mailerId, serial, routing).
-export const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2 };
+export const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2, plus4Cell: 3 };
 export const IMB_FIELD_NAMES = ["barcodeId", "serviceType", "mailerId", "serial", "routing"];
 
 // An instance of the compiled module: { exports, memory, input }, `input` the address where it

@@ -238,18 +238,25 @@ export function lookAt(text, asked) {
 // A file's ZIP cell as the program is given it: 9 or 11 digits run together, as databases
 // export a ZIP+4 and a ZIP+4 with its delivery point, in their typed forms; a +4 from a column
 // of its own (`plus4`, "" for none) joined to a 5-digit ZIP code; and, only where asked, the
-// leading zeros put back that a spreadsheet takes from 3 or 4 digits (7 or 8 for a ZIP+4).
-// { text, changed (the text is not the cell), zerosLost (the cell looks like it lost them and
-// they were not put back) }.
+// leading zeros put back that a spreadsheet takes from 3 or 4 digits (7 or 8 for a ZIP+4), or
+// that an export takes from a typed ZIP+4's first part (1001-1234 for 01001-1234). { text,
+// changed (the text is not the cell), zerosLost (the cell looks like it lost them and they were
+// not put back), joined (a +4 cell was joined: the module words its reason, where it is no
+// +4) }.
 export function zipOfCells(cell, plus4, restoreZeros) {
   // A ZIP+4 as typed, or a 5-digit ZIP code with no +4 to join, is the cell itself.
   if (cell.length === 10 || (cell.length === 5 && plus4 === "")) {
-    return { text: cell, changed: false, zerosLost: false };
+    return { text: cell, changed: false, zerosLost: false, joined: false };
   }
-  const lost = /^\d{3,4}$/.test(cell) || /^\d{7,8}$/.test(cell);
-  let digits = restoreZeros && lost ? cell.padStart(cell.length <= 4 ? 5 : 9, "0") : cell;
-  if (plus4 !== "" && /^\d{5}$/.test(digits)) {
-    // Joined as it is: a +4 of another form is refused with the joined text's reason.
+  const typed = /^\d{3,4}-\d{4}( \d{2})?$/.test(cell);
+  const lost = /^\d{3,4}$/.test(cell) || /^\d{7,8}$/.test(cell) || typed;
+  let digits = cell;
+  if (restoreZeros && lost) {
+    digits = typed ? cell.replace(/^\d+/, (zip) => zip.padStart(5, "0"))
+      : cell.padStart(cell.length <= 4 ? 5 : 9, "0");
+  }
+  const joined = plus4 !== "" && /^\d{5}$/.test(digits);
+  if (joined) {
     digits = `${digits}-${plus4}`;
   }
   let text = digits;
@@ -258,7 +265,7 @@ export function zipOfCells(cell, plus4, restoreZeros) {
   } else if (/^\d{11}$/.test(digits)) {
     text = `${digits.slice(0, 5)}-${digits.slice(5, 9)} ${digits.slice(9)}`;
   }
-  return { text, changed: text !== cell, zerosLost: lost && !restoreZeros };
+  return { text, changed: text !== cell, zerosLost: lost && !restoreZeros, joined };
 }
 
 // The added columns' names, after the input's.
@@ -321,6 +328,7 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
   for (let index = from; index < to; index += 1) {
     const row = rows[index];
     let cell = cellOf(row);
+    let plus4Reason = "";
     if (!pasted) {
       width = Math.max(width, row.length);
       for (const own of row) {
@@ -329,6 +337,7 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
       if (cell !== "") {
         const zip = zipOfCells(cell, plus4Of(row), restoreZeros);
         zerosLost += zip.zerosLost ? 1 : 0;
+        plus4Reason = zip.joined ? examineBrief(core, plus4Of(row), GIVEN.plus4Cell).reason : "";
         if (zip.changed) {
           used[index] = zip.text;
           zipUsed = true;
@@ -341,6 +350,8 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
       reasons[index] = null;
     } else if (cell === "") {
       reasons[index] = empty;
+    } else if (plus4Reason !== "") {
+      reasons[index] = plus4Reason;
     } else if (mode === "imb") {
       const serialText = padSerial(serial < last ? serial : 0, numbering.width);
       fields[SERIAL] = serialText;

@@ -9,6 +9,7 @@
 #include "imb/imb.hpp"
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
+#include "postnet/reason.hpp"
 #include "program.hpp"
 #include "record.hpp"
 #include "scan/reason.hpp"
@@ -31,6 +32,7 @@ enum class Given : std::uint32_t {
     command_tail = 0,  // one text: what the command line's tail would be
     imb_data = 1,      // one text: the Intelligent Mail barcode's data
     imb_fields = 2,    // five texts: its fields, in the order of imb::Field
+    plus4_cell = 3,    // one text: an address file's +4 cell, to join to a ZIP code
 };
 
 const std::uint32_t* given_text = nullptr;  // the characters of the text being read
@@ -79,6 +81,18 @@ void examine(Given given)
         }
         record.symbology = torvelin::Symbology::imb;
         torvelin::imb::examine_fields(fields, record);
+        return;
+    }
+    case Given::plus4_cell: {
+        start_text();
+        torvelin::postnet::Plus4Cell cell;
+        torvelin::platform::TailCharacter next;
+        while (torvelin::platform::next_tail_character(next)) {
+            cell.push_back(next.character);
+        }
+        record.reason = torvelin::postnet::plus4_reason(cell);
+        record.accepted = record.reason.size() == 0;
+        record.refusal = record.accepted ? "none" : "plus4_cell";
         return;
     }
     case Given::command_tail:
@@ -229,7 +243,7 @@ extern "C" __attribute__((export_name("input"))) std::uint32_t* input()
 extern "C" __attribute__((export_name("run"))) const PageRecord* run_program(std::uint32_t given,
                                                                              std::uint32_t columns)
 {
-    examine(static_cast<Given>(given <= 2 ? given : 0));
+    examine(static_cast<Given>(given <= 3 ? given : 0));
     int status = 0;
     if (columns > 0) {
         screen_width = columns;

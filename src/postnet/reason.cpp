@@ -17,6 +17,12 @@ constexpr bool all_digits(std::string_view text)
     return true;
 }
 
+// Whether the `count` characters of `text` from `from` (all within it) are digits.
+constexpr bool digits_at(std::string_view text, std::size_t from, std::size_t count)
+{
+    return all_digits({text.data() + from, count});
+}
+
 // A text of the wrong length; where it is digits alone, what such digits most likely are.
 void append_length_reason(Reason& reason, const ArgumentText& text)
 {
@@ -36,6 +42,16 @@ void append_length_reason(Reason& reason, const ArgumentText& text)
         default:
             break;
         }
+    }
+    // A ZIP+4, with or without its delivery point, one character short where a spreadsheet
+    // took the leading zero of its ZIP code: 4 digits, the hyphen, 4 digits (a blank, 2 digits).
+    const std::string_view kept = text.kept();
+    if ((length == 9 || length == 12) && kept.size() == length && digits_at(kept, 0, 4) &&
+        kept[4] == '-' && digits_at(kept, 5, 4) &&
+        (length == 9 || (kept[9] == ' ' && digits_at(kept, 10, 2)))) {
+        reason.append("4 digits before the hyphen: a ZIP+4 that lost its leading zero? Try 0");
+        reason.append(kept);
+        return;
     }
     append_count(reason, length, "character", "characters");
     reason.append(": a ZIP code has 5 (12345), 10 (12345-6789) or 13 (12345-6789 00)");
@@ -111,6 +127,22 @@ Reason zip_reason(const ArgumentText& text, const Acceptance& acceptance)
         reason.append(" must be a digit");
         append_this_one(reason, text.character_at(position));
         break;
+    }
+    return reason;
+}
+
+Reason plus4_reason(const Plus4Cell& cell)
+{
+    Reason reason;
+    if (cell.other_at != 0) {
+        reason.append("the +4 cell must be 4 digits (6789); its ");
+        append_character_number(reason, cell.other_at);
+        reason.append(" is ");
+        append_name(reason, cell.other);
+    } else if (cell.length != 4) {
+        reason.append("the +4 cell has ");
+        append_count(reason, cell.length, "digit", "digits");
+        reason.append(": a +4 has 4 (6789)");
     }
     return reason;
 }

@@ -221,22 +221,29 @@ async function main() {
 
   check("a file's ZIP cells: digits run together, a +4 column, leading zeros put back if asked", () => {
     const cases = [
-      // [cell, +4 cell, put zeros back, text given to the program, changed, zeros lost]
-      ["123456789", "", false, "12345-6789", true, false],
-      ["12345678900", "", false, "12345-6789 00", true, false],
-      ["12345", "6789", false, "12345-6789", true, false],
-      ["12345", "678", false, "12345-678", true, false],
-      ["12345-6789", "1111", false, "12345-6789", false, false],
-      ["2134", "", false, "2134", false, true],
-      ["2134", "", true, "02134", true, false],
-      ["213", "", true, "00213", true, false],
-      ["21341234", "", true, "02134-1234", true, false],
-      ["2134", "5678", true, "02134-5678", true, false],
-      ["12345", "", false, "12345", false, false],
-      ["123456", "", false, "123456", false, false],
+      // [cell, +4 cell, put zeros back, text given to the program, changed, zeros lost, +4 joined]
+      ["123456789", "", false, "12345-6789", true, false, false],
+      ["12345678900", "", false, "12345-6789 00", true, false, false],
+      ["12345", "6789", false, "12345-6789", true, false, true],
+      ["12345", "678", false, "12345-678", true, false, true],
+      ["12345-6789", "1111", false, "12345-6789", false, false, false],
+      ["2134", "", false, "2134", false, true, false],
+      ["2134", "", true, "02134", true, false, false],
+      ["213", "", true, "00213", true, false, false],
+      ["21341234", "", true, "02134-1234", true, false, false],
+      ["2134", "5678", true, "02134-5678", true, false, true],
+      ["12345", "", false, "12345", false, false, false],
+      ["123456", "", false, "123456", false, false, false],
+      // A typed ZIP+4 whose ZIP code lost its zeros: offered them back, as 2134 is.
+      ["1001-1234", "", false, "1001-1234", false, true, false],
+      ["1001-1234", "", true, "01001-1234", true, false, false],
+      ["601-1234", "", true, "00601-1234", true, false, false],
+      ["1001-1234 00", "", true, "01001-1234 00", true, false, false],
+      ["1001-123", "", true, "1001-123", false, false, false],
+      ["10011-234", "", true, "10011-234", false, false, false],
     ];
-    for (const [cell, plus4, restore, text, changed, zerosLost] of cases) {
-      assert.deepEqual(table.zipOfCells(cell, plus4, restore), { text, changed, zerosLost }, cell);
+    for (const [cell, plus4, restore, text, changed, zerosLost, joined] of cases) {
+      assert.deepEqual(table.zipOfCells(cell, plus4, restore), { text, changed, zerosLost, joined }, cell);
     }
     // Where a row's ZIP code was read so, the CSV file names it in zip_used, before its own.
     const file = utf8("name,zip,plus4\r\nAnn,021341234,\r\nBo,12345,6789\r\nCy,2134,\r\nDee,97410,\r\n");
@@ -251,6 +258,23 @@ async function main() {
     assert.equal(restored.result.zerosLost, 0);
     // Nothing read otherwise: no zip_used column.
     assert.doesNotMatch(runFile(core, utf8("zip\n12345\n"), "postnet").out.toString("utf8"), /zip_used/);
+  });
+
+  check("the reasons of a +4 cell and of a ZIP+4 short of its zero: the cells the user filled", () => {
+    const file = utf8("name,zip,plus4\r\nAl,12345,12\r\nBo,12345,67a9\r\nCy,1001-1234,\r\n" +
+      "Dee,12345,678901\r\nEd,12345,6789\r\n");
+    for (const mode of ["postnet", "imb"]) {
+      const { result } = runFile(core, file, mode, { fields: TRACKING, start: 0, width: 9 }, { plus4Column: 2 });
+      assert.deepEqual(result.reasons.slice(1), [
+        "the +4 cell has 2 digits: a +4 has 4 (6789)",
+        "the +4 cell must be 4 digits (6789); its character 3 is the letter a",
+        `${mode === "imb" ? "the routing code must be empty or a ZIP code: " : ""}4 digits before the ` +
+          "hyphen: a ZIP+4 that lost its leading zero? Try 01001-1234",
+        "the +4 cell has 6 digits: a +4 has 4 (6789)",
+        "",
+      ], mode);
+      assert.equal(result.zerosLost, 1, mode);
+    }
   });
 
   check("a file of many chunks: one mark, every line end, none added at the end", () => {
