@@ -523,10 +523,10 @@ export function outputCells(written, index, guard) {
 export const TABLE_PAGE = 100;
 
 // The column the table names each row by: the first that is neither the ZIP code's nor the
-// +4's, or -1 where there is none.
-export function nameColumnOf(width, column, plus4Column) {
+// +4's nor one an earlier run added (`replaced`, replacedColumns'), or -1 where there is none.
+export function nameColumnOf(width, column, plus4Column, replaced = []) {
   for (let index = 0; index < width; index += 1) {
-    if (index !== column && index !== plus4Column) {
+    if (index !== column && index !== plus4Column && !replaced.includes(index)) {
       return index;
     }
   }

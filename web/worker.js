@@ -56,10 +56,10 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
     source = fileSource(readSlice, file.size, form);
     names = seen.names;
     header = seen.header;
+    const replaced = replacedColumns(names, header, asked.column, asked.plus4Column);
     settings = { ...settingsOf({ column: asked.column, plus4Column: asked.plus4Column,
-      restoreZeros: asked.restoreZeros,
-      replaced: replacedColumns(names, header, asked.column, asked.plus4Column) }),
-    nameColumn: nameColumnOf(names.length, asked.column, asked.plus4Column) };
+      restoreZeros: asked.restoreZeros, replaced }),
+    nameColumn: nameColumnOf(names.length, asked.column, asked.plus4Column, replaced) };
   } else {
     const lines = linesOf(pasted);
     source = pastedSource(lines);

@@ -63,7 +63,7 @@ async function runStreamed(core, fileBytes, mode, numbering, asked = {}, chunkBy
   const replaced = table.replacedColumns(seen.names, seen.header, seen.column, plus4Column);
   const settings = { ...table.settingsOf({ column: seen.column, plus4Column, restoreZeros: asked.restoreZeros,
     replaced }),
-    nameColumn: table.nameColumnOf(seen.names.length, seen.column, plus4Column) };
+    nameColumn: table.nameColumnOf(seen.names.length, seen.column, plus4Column, replaced) };
   const result = await batchrun.runBatch(core, mode, batchrun.fileSource(readSlice, fileBytes.length, form, chunkBytes),
     settings, numbering, seen.header, noProgress);
   return { result, seen };
@@ -416,6 +416,9 @@ async function main() {
       const cells = (await sheet.file("xl/worksheets/sheet1.xml").async("string")).match(/<row [^>]*>.*?<\/row>/)[0];
       assert.equal((cells.match(/<c /g) || []).length, csv.split("\r\n")[0].split(",").length, what);
     }
+    // The table names each row by a column of the file's own, not by an earlier run's problem.
+    const { result } = await runStreamed(core, utf8("ZIP,problem,Name\r\n12345,old,Al\r\n"), "postnet");
+    assert.deepEqual((await batchrun.tablePageOf(result.run, false, {})).rows[0], ["1", "Al", "12345", "s123455s", ""]);
   });
 
   await checkAsync("a run keeps a chunk's rows as text at a time, and one number per table page or refused row", async () => {
