@@ -70,18 +70,20 @@ void write_bytes(std::string_view bytes);
 // neither.
 void write_error(std::string_view message);
 
-// An image file for the scanner: its bytes (for the resolution its headers state), its pixels
-// in gray, and the memory the search works in, until it is released.
+// An image file for the scanner: its bytes, its pixels in gray as they are shown (turned as its
+// orientation says), the resolution that its headers state for them, and the memory the search
+// works in, until it is released.
 struct ImageFile {
     std::string_view bytes;
     scan::GrayImage image;
+    scan::Resolution resolution;
     scan::Work work;
 };
 
 enum class ImageFileOutcome {
     loaded,
     cannot_open,      // the system's reason in `why`
-    cannot_read,      // the same
+    cannot_read,      // the same, or why the file is not read (not a regular file, too large)
     not_png_or_jpeg,  // the file's first bytes are neither's
     cannot_decode,    // the decoder's reason in `why`
     no_memory,
@@ -91,6 +93,10 @@ enum class ImageFileOutcome {
 // given back at once where it does not load, and by `release_image_file` where it does.
 ImageFileOutcome load_image_file(std::string_view path, ImageFile& file, Reason& why);
 void release_image_file(ImageFile& file);
+
+// The rest of `load_image_file` once the file has been read: `file.bytes`, in memory from
+// std::malloc that `file` now owns, decoded as a PNG or JPEG image.
+ImageFileOutcome decode_image_file(ImageFile& file, Reason& why);
 #endif
 
 }  // namespace torvelin::platform

@@ -12,6 +12,7 @@
 #include "platform.hpp"
 #include "platform/glyphs.hpp"
 #include "platform/open_file.hpp"
+#include "platform/posix_open.hpp"
 #include "platform/write_error.hpp"
 #include "program.hpp"
 
@@ -169,16 +170,16 @@ void write_error(std::string_view message)
 }
 
 // A file name is bytes on Linux: the tail's bytes, as they came.
-std::FILE* open_for_reading(std::string_view path)
+bool open_for_reading(std::string_view path, OpenFile& file)
 {
     Text<4097> name;
     if (path.size() >= name.capacity || path.find('\0') != std::string_view::npos) {
         errno = ENAMETOOLONG;
-        return nullptr;
+        return false;
     }
     name.append(path);
     name.push_back('\0');
-    return std::fopen(name.view().data(), "rb");
+    return open_posix_file(name.view().data(), file);
 }
 
 }  // namespace torvelin::platform

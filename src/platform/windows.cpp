@@ -3,9 +3,13 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -192,8 +196,9 @@ void write_error(std::string_view message)
 
 // A file name is UTF-16 on Windows: the tail's characters, as the program keeps them in UTF-8,
 // turned back.
-std::FILE* open_for_reading(std::string_view path)
+bool open_for_reading(std::string_view path, OpenFile& file)
 {
+    file = {};
     std::array<wchar_t, 32768> name{};
     const int units = path.empty() ? 0
                                    : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
@@ -201,9 +206,62 @@ std::FILE* open_for_reading(std::string_view path)
                                                          static_cast<int>(name.size() - 1));
     if (units <= 0) {
         errno = ENOENT;
-        return nullptr;
+        return false;
     }
-    return _wfopen(name.data(), L"rb");
+    // A folder opens only with backup semantics, so that it is named as a folder; a pipe with no
+    // server does not open at all, and nothing here waits.
+    HANDLE handle = CreateFileW(name.data(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+            errno = ENOENT;
+            break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            errno = EACCES;
+            break;
+        case ERROR_FILENAME_EXCED_RANGE:
+            errno = ENAMETOOLONG;
+            break;
+        default:
+            errno = EIO;
+            break;
+        }
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        file.type = type == FILE_TYPE_CHAR   ? FileType::device
+                    : type == FILE_TYPE_PIPE ? FileType::pipe
+                    : (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                        ? FileType::folder
+                        : FileType::other;
+        CloseHandle(handle);
+        return true;
+    }
+    file.size = std::uint64_t{information.nFileSizeHigh} << 32 | information.nFileSizeLow;
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        errno = EIO;
+        return false;
+    }
+    file.stream = _fdopen(descriptor, "rb");
+    if (file.stream == nullptr) {
+        _close(descriptor);
+        errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace torvelin::platform

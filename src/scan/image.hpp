@@ -38,4 +38,9 @@ enum class FileKind { png, jpeg, other };
 // {0, 0} where it states none. `bytes` is the file, or at least its headers.
 [[nodiscard]] Resolution resolution_of_file(std::string_view bytes);
 
+// The orientation that a JPEG file's Exif header states, 1 to 8 as Exif numbers them (1 as
+// stored; 6 to be turned a quarter clockwise, 8 anticlockwise, 3 a half turn; 2, 4, 5 and 7
+// their mirror images); 1 where it states none.
+[[nodiscard]] std::uint32_t orientation_of_file(std::string_view bytes);
+
 }  // namespace torvelin::scan

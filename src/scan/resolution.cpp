@@ -1,5 +1,5 @@
-// The resolution a PNG or JPEG file states, read from its headers: the pixels themselves are
-// decoded by the platform.
+// The resolution a PNG or JPEG file states, and a JPEG's orientation, read from its headers: the
+// pixels themselves are decoded by the platform.
 #include <cstdint>
 
 #include "scan/image.hpp"
@@ -116,6 +116,32 @@ Resolution exif_resolution(std::string_view bytes, std::size_t tiff, std::size_t
     return {rounded(across), rounded(down)};
 }
 
+// Exif's Orientation (a SHORT, 1 to 8) in the TIFF header at `tiff`; 1 where it has none.
+std::uint32_t exif_orientation(std::string_view bytes, std::size_t tiff, std::size_t end)
+{
+    const std::string_view order = part(bytes, tiff, 2);
+    if (tiff + 8 > end || (order != "II" && order != "MM")) {
+        return 1;
+    }
+    const bool little = order == "II";
+    const std::size_t ifd = tiff + in_order(bytes, tiff + 4, 4, little);
+    if (ifd + 2 > end) {
+        return 1;
+    }
+    const std::uint32_t entries = in_order(bytes, ifd, 2, little);
+    for (std::uint32_t entry = 0; entry < entries; ++entry) {
+        const std::size_t at = ifd + 2 + 12 * std::size_t{entry};
+        if (at + 12 > end) {
+            break;
+        }
+        if (in_order(bytes, at, 2, little) == 0x0112 && in_order(bytes, at + 2, 2, little) == 3) {
+            const std::uint32_t orientation = in_order(bytes, at + 8, 2, little);
+            return orientation >= 1 && orientation <= 8 ? orientation : 1;
+        }
+    }
+    return 1;
+}
+
 Resolution jpeg_resolution(std::string_view bytes)
 {
     // Segments after the start of image: FF, the marker, a length that counts itself, data.
@@ -175,6 +201,29 @@ Resolution resolution_of_file(std::string_view bytes)
         break;
     }
     return {};
+}
+
+std::uint32_t orientation_of_file(std::string_view bytes)
+{
+    if (kind_of_file(bytes) != FileKind::jpeg) {
+        return 1;
+    }
+    // The segments before the image data, as for the resolution: the first Exif header's.
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size() && static_cast<std::uint8_t>(bytes[at]) == 0xFF) {
+        const auto marker = static_cast<std::uint8_t>(bytes[at + 1]);
+        const std::size_t length = big_endian(bytes, at + 2, 2);
+        const std::size_t end = at + 2 + length;
+        if (marker == 0xDA || length < 2 || end > bytes.size()) {
+            break;
+        }
+        if (marker == 0xE1 && length >= 16 &&
+            part(bytes, at + 4, 6) == std::string_view("Exif\0\0", 6)) {
+            return exif_orientation(bytes, at + 10, end);
+        }
+        at = end;
+    }
+    return 1;
 }
 
 }  // namespace torvelin::scan

@@ -219,7 +219,7 @@ void read_scan(TailReader& reader, Record& record)
         return;
     }
     if (!found.dpi_given) {
-        found.resolution = resolution_of_file(file.bytes);
+        found.resolution = file.resolution;
     }
     const bool searched = scan_image(file.image, file.work, found);
     platform::release_image_file(file);

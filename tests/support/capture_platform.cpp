@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "platform.hpp"
 #include "platform/open_file.hpp"
+#include "platform/posix_open.hpp"
 #include "program.hpp"
 
 namespace {
@@ -52,9 +53,9 @@ void write_error(std::string_view message)
     capture.errors.push_back('\n');
 }
 
-std::FILE* open_for_reading(std::string_view path)
+bool open_for_reading(std::string_view path, OpenFile& file)
 {
-    return std::fopen(std::string(path).c_str(), "rb");
+    return open_posix_file(std::string(path).c_str(), file);
 }
 
 }  // namespace torvelin::platform
