@@ -220,8 +220,9 @@ std::uint32_t label_marks(const GrayImage& image, const std::array<bool, 256>& i
 
 // The bar that a mark is, where its shape is a bar's: upright within 12 degrees, at least
 // 1.25 times as long as it is wide (a tracker 0.039 in long is 1.56 times a bar 0.025 in
-// wide), and as wide all along as its spread across says.
-bool bar_of(const Mark& mark, Bar& bar)
+// wide), on paper, where a pixel is `aspect` times as tall as it is wide, and as wide all along
+// as its spread across says.
+bool bar_of(const Mark& mark, double aspect, Bar& bar)
 {
     constexpr std::uint32_t LEAST_AREA = 6;
     if (mark.area < LEAST_AREA) {
@@ -253,7 +254,7 @@ bool bar_of(const Mark& mark, Bar& bar)
     const double length = __builtin_sqrt(12 * along + 1);
     const double width = area / length;
     const double spread_width = __builtin_sqrt(12 * (across > 0 ? across : 0) + 1);
-    if (width < 1.5 || length < 1.25 * width || spread_width < 0.75 * width ||
+    if (width < 1.5 || length * aspect < 1.25 * width || spread_width < 0.75 * width ||
         spread_width > 1.35 * width) {
         return false;
     }
@@ -288,7 +289,7 @@ std::size_t work_bytes(std::size_t width, std::size_t height)
            (1 << 20);
 }
 
-Search find_bar_rows(const GrayImage& image, Work work)
+Search find_bar_rows(const GrayImage& image, Work work, double pixel_aspect)
 {
     Search search;
     Arena arena(work);
@@ -319,7 +320,7 @@ Search find_bar_rows(const GrayImage& image, Work work)
     std::size_t bar_count = 0;
     for (std::uint32_t mark = 0; mark < made; ++mark) {
         Bar bar;
-        bar_count += marks[mark].parent == mark && bar_of(marks[mark], bar) ? 1U : 0U;
+        bar_count += marks[mark].parent == mark && bar_of(marks[mark], pixel_aspect, bar) ? 1U : 0U;
     }
     Bar* bars = after.take<Bar>(bar_count);
     std::uint32_t* order = after.take<std::uint32_t>(bar_count);
@@ -334,7 +335,7 @@ Search find_bar_rows(const GrayImage& image, Work work)
     }
     std::size_t kept = 0;
     for (std::uint32_t mark = 0; mark < made; ++mark) {
-        if (marks[mark].parent == mark && bar_of(marks[mark], bars[kept])) {
+        if (marks[mark].parent == mark && bar_of(marks[mark], pixel_aspect, bars[kept])) {
             ++kept;
         }
     }

@@ -59,7 +59,9 @@ struct Search {
     [[nodiscard]] bool is_ink(std::uint8_t pixel) const { return pixel <= threshold; }
 };
 
-// Searches the image for rows of bars, in the work memory (which the result points into).
-[[nodiscard]] Search find_bar_rows(const GrayImage& image, Work work);
+// Searches the image for rows of bars, in the work memory (which the result points into). A
+// pixel stands `pixel_aspect` times as tall as it is wide: the resolution across over the
+// resolution down, where they differ.
+[[nodiscard]] Search find_bar_rows(const GrayImage& image, Work work, double pixel_aspect = 1);
 
 }  // namespace torvelin::scan

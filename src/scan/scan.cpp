@@ -111,7 +111,11 @@ bool scan_image(const GrayImage& image, Work work, Found& found)
 {
     found.width = image.width;
     found.height = image.height;
-    const Search search = find_bar_rows(image, work);
+    // A file may state a resolution across that differs from the one down (600 by 300 dpi): a
+    // bar's shape is judged on paper.
+    const Resolution& resolution = found.resolution;
+    const double aspect = resolution.known() ? static_cast<double>(resolution.x) / resolution.y : 1;
+    const Search search = find_bar_rows(image, work, aspect);
     if (search.outcome != Search::Outcome::searched) {
         return false;
     }
