@@ -2,9 +2,12 @@
 # Start-up benchmark: what one run of torvelin costs, for the two programs that ship: the
 # standalone release program (static-pie) and the Debian package's program (dynamic). Each is
 # measured beside a floor linked the same way, a minimal C program that writes the same bytes
-# with one write, and beside /bin/true. Prints a report; it does not judge the figures, as the
-# machine may be shared and noisy. Target: each program at most 1.25 times its own floor in
-# instructions.
+# with one write, and beside /bin/true. The package's program needs the image decoders' shared
+# libraries (libpng, libjpeg and, through libpng, libz), which the loader maps and relocates at
+# every start whether or not --scan runs: its floor needs the same libraries, read from the
+# program's own NEEDED entries, and a second floor with the C library alone shows what they
+# cost. Prints a report; it does not judge the figures, as the machine may be shared and noisy.
+# Target: each program at most 1.25 times its own floor in instructions.
 #
 # usage: bench/startup.sh STATIC-TORVELIN DYNAMIC-TORVELIN [RUNS]   (RUNS: default 2000)
 set -euo pipefail
@@ -23,25 +26,37 @@ cmp -s <("$dynamic_torvelin" 12345-6789 00) "$work/result.out" ||
     { echo "the two programs write different screens" >&2; exit 1; }
 # The floors, linked as the programs are: static-pie, and dynamic against the C library.
 cc -O2 -fPIE -static-pie -DSCREEN_FILE="$work/result.out" -o "$work/floor_static" "$here/floor.c"
-cc -O2 -DSCREEN_FILE="$work/result.out" -o "$work/floor_dynamic" "$here/floor.c"
-for floor in floor_static floor_dynamic; do
+needed=$(readelf -dW "$dynamic_torvelin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+libraries=()
+for library in $needed; do
+    case $library in
+    libc.so.*) ;;
+    *) libraries+=("-l:$library") ;;
+    esac
+done
+cc -O2 -DSCREEN_FILE="$work/result.out" -o "$work/floor_dynamic" "$here/floor.c" \
+    -Wl,--no-as-needed "${libraries[@]}"
+cc -O2 -DSCREEN_FILE="$work/result.out" -o "$work/floor_libc" "$here/floor.c"
+for floor in floor_static floor_dynamic floor_libc; do
     cmp -s <("$work/$floor") "$work/result.out"
 done
 
-names=(true static floor_static dynamic floor_dynamic)
+names=(true static floor_static dynamic floor_dynamic floor_libc)
 declare -A command=(
     [true]=/bin/true
     [static]="$static_torvelin"
     [floor_static]="$work/floor_static"
     [dynamic]="$dynamic_torvelin"
     [floor_dynamic]="$work/floor_dynamic"
+    [floor_libc]="$work/floor_libc"
 )
 declare -A label=(
     [true]="/bin/true"
     [static]="torvelin, standalone (static-pie)"
     [floor_static]="floor, static-pie"
     [dynamic]="torvelin, package (dynamic)"
-    [floor_dynamic]="floor, dynamic"
+    [floor_dynamic]="floor, dynamic, the same libraries"
+    [floor_libc]="floor, dynamic, C library alone"
 )
 declare -A floor_of=([static]=floor_static [dynamic]=floor_dynamic)
 arguments_of() { case $1 in static | dynamic) echo "12345-6789 00" ;; esac; }
@@ -79,6 +94,7 @@ for name in "${names[@]}"; do
         "$(ratio "${wall[$name]}" "${wall[true]}")" \
         "${peak[$name]}" "$(ratio "${peak[$name]}" "${peak[true]}")"
 done
+echo "the package's program needs: $(echo $needed)"
 echo "target: each torvelin at most 1.25 times its own floor in instructions"
 
 # The Intelligent Mail barcode: a run of --imb beside a run of a ZIP code, of the same program.

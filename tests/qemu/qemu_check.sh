@@ -4,7 +4,7 @@
 #
 #   qemu_check.sh CHECK --work DIR --qemu QEMU --program TORVELIN --linux TORVELIN
 #
-# CHECK is one of: redirected, imb, write_error.
+# CHECK is one of: redirected, imb, write_error, scan.
 set -euo pipefail
 export LC_ALL=C
 
@@ -43,6 +43,23 @@ write_error)
         echo "$1: $(cat "$dir/errors")"
     }
     write_errors emulated native_message
+    ;;
+
+scan)
+    # The image decoders linked in for arm64: image files read, and damaged ones refused, as the
+    # machine's own program reads and refuses them, standard error and status compared too.
+    /usr/bin/python3 "$(dirname "$0")/../scan/file_check.py" files "$dir/files"
+    for path in "$dir"/files/*; do
+        name=files/$(basename "$path")
+        status=0 native_status=0
+        (cd "$dir" && emulated --scan "$name") >"$dir/scan.out" 2>"$dir/scan.errors" || status=$?
+        (cd "$dir" && "$linux" --scan "$name") >"$dir/expected.out" 2>"$dir/expected.errors" ||
+            native_status=$?
+        expect_file "$dir/scan.out" "$dir/expected.out" "$name"
+        expect_file "$dir/scan.errors" "$dir/expected.errors" "$name: standard error"
+        [ "$status" = "$native_status" ] ||
+            fail "$name: exit status $status, the machine's own program's $native_status"
+    done
     ;;
 
 *)

@@ -6,6 +6,8 @@ here with Pillow; each run's status, standard output and standard error are chec
 
 usage: file_check.py check PROGRAM [CASE ...]
        file_check.py seeds FOLDER     writes small PNG and JPEG files, the fuzz target's seeds
+       file_check.py files FOLDER     writes files to read (read-*) and to refuse (refused-*), for
+                                      another platform's program to be checked against this one
 """
 import os
 import struct
@@ -180,64 +182,76 @@ def too_many_pixels(program, work):
                         "in all")
 
 
-def transparent(program, work):
-    # Ink as opacity on a transparent ground, as zint's PNG files are: in colour with alpha, in
-    # gray with alpha, and as a palette with a transparent entry. On white, as a browser shows
-    # it, the code reads; black under the transparency is what the pixels hold.
+def transparent_forms():
+    """Ink as opacity on a transparent ground, as zint's PNG files are: in colour with alpha, in
+    gray with alpha, and as a palette with a transparency for each entry; each with the options
+    it is saved with. Black is what the pixels hold under the transparency."""
     ink = Image.eval(imb_image(), lambda gray: 255 - gray)
     black = Image.new("L", ink.size, 0)
-    forms = {
-        "rgba": Image.merge("RGBA", (black, black, black, ink)),
-        "la": Image.merge("LA", (black, ink)),
-    }
     # The palette's entries all black, each as opaque as its number: 256 levels of ink.
     palette = ink.copy()
     palette.putpalette([0, 0, 0] * 256)
-    forms["palette"] = palette
-    for name, image in forms.items():
+    return {
+        "rgba": (Image.merge("RGBA", (black, black, black, ink)), {}),
+        "la": (Image.merge("LA", (black, ink)), {}),
+        "palette": (palette, {"transparency": bytes(range(256))}),
+    }
+
+
+def transparent(program, work):
+    # On white, as a browser shows it, the code reads.
+    for name, (image, options) in transparent_forms().items():
         path = os.path.join(work, f"transparent-{name}.png")
-        if name == "palette":
-            image.save(path, dpi=(600, 600), transparency=bytes(range(256)))
-        else:
-            image.save(path, dpi=(600, 600))
+        image.save(path, dpi=(600, 600), **options)
         try:
             one_imb(program, path, 0.002)
         except Failure as failure:
             raise Failure(f"{name}: {failure}") from None
 
 
-def two_resolutions(program, work):
-    # Drawn at 600 dpi, then kept at 300 down: each direction measured at its own resolution,
-    # from a PNG's pHYs and from a JPEG's JFIF density, either way round.
+def squeezed(across, down):
+    """Example 4 drawn at 600 dpi, then kept at `across` and `down` dpi."""
     image = imb_image()
     width, height = image.size
+    return image.resize((width * across // 600, height * down // 600), Image.BOX)
+
+
+def two_resolutions(program, work):
+    # Each direction measured at its own resolution, from a PNG's pHYs and from a JPEG's JFIF
+    # density, either way round.
     for across, down in ((600, 300), (300, 600)):
-        squeezed = image.resize((width * across // 600, height * down // 600), Image.BOX)
         for kind in ("png", "jpg"):
             path = os.path.join(work, f"{across}x{down}.{kind}")
-            squeezed.save(path, dpi=(across, down), **({"quality": 90} if kind == "jpg" else {}))
+            squeezed(across, down).save(path, dpi=(across, down),
+                                        **({"quality": 90} if kind == "jpg" else {}))
             one_imb(program, path, 0.004)
     # Drawn at 600 dpi both ways but tagged 600 by 300: every height is twice as tall by its
     # tag, and out of tolerance.
     path = os.path.join(work, "tagged.png")
-    image.save(path, dpi=(600, 300))
+    imb_image().save(path, dpi=(600, 300))
     one_imb(program, path, 0.004, dimensions=None, position=(1.0, 2.0),
             bad=["full bars", "ascender and descender bars", "trackers"])
 
 
+def save_oriented(path, orientation):
+    """Example 4 as it is shown (300 dpi across, 150 down), stored as the Exif orientation
+    says, with the resolutions of the stored pixels: a quarter turn stores them the other way
+    round."""
+    shown = imb_image(300).resize((1500, 450), Image.BOX)
+    stored = shown.transpose(STORED_BY[orientation]) if orientation > 1 else shown
+    expect(orientation == 1 or stored.transpose(SHOWN_BY[orientation]).tobytes() ==
+           shown.tobytes(), f"orientation {orientation}'s transposition")
+    exif = Image.Exif()
+    exif[ORIENTATION] = orientation
+    stored.save(path, quality=95, dpi=(150, 300) if orientation >= 5 else (300, 150),
+                exif=exif.tobytes())
+
+
 def orientations(program, work):
-    # The page as it is shown, stored as each Exif orientation says: read where it is shown,
-    # the right way up. The quarter turns store the resolutions the other way round as well.
-    shown = imb_image(300).resize((1500, 450), Image.BOX)  # 300 across, 150 down
+    # Read where it is shown, the right way up, at each orientation.
     for orientation in range(1, 9):
-        stored = shown.transpose(STORED_BY[orientation]) if orientation > 1 else shown
-        expect(stored.transpose(SHOWN_BY[orientation]).tobytes() == shown.tobytes()
-               if orientation > 1 else True, f"orientation {orientation}'s transposition")
-        dpi = (150, 300) if orientation >= 5 else (300, 150)
-        exif = Image.Exif()
-        exif[ORIENTATION] = orientation
         path = os.path.join(work, f"orientation-{orientation}.jpg")
-        stored.save(path, quality=95, dpi=dpi, exif=exif.tobytes())
+        save_oriented(path, orientation)
         one_imb(program, path, 0.007)
 
 
@@ -285,11 +299,35 @@ def seeds(folder):
         image.save(os.path.join(folder, name), **options)
 
 
+def files(folder):
+    """The files that another platform's program must read as this one does (read-*), or refuse
+    (refused-*): transparent, of two resolutions, turned; damaged, cut short."""
+    os.makedirs(folder, exist_ok=True)
+    for name, (image, options) in transparent_forms().items():
+        image.save(os.path.join(folder, f"read-transparent-{name}.png"), dpi=(600, 600),
+                   **options)
+    squeezed(600, 300).save(os.path.join(folder, "read-600x300.png"), dpi=(600, 300))
+    squeezed(600, 300).save(os.path.join(folder, "read-600x300.jpg"), dpi=(600, 300), quality=90)
+    for orientation in (3, 6, 8):
+        save_oriented(os.path.join(folder, f"read-orientation-{orientation}.jpg"), orientation)
+    damaged = os.path.join(folder, "refused-damaged.png")
+    white_png(damaged)
+    with open(damaged, "r+b") as file:
+        file.seek(43)
+        byte = file.read(1)[0]
+        file.seek(43)
+        file.write(bytes([byte | 6]))
+    cut = os.path.join(folder, "refused-cut.jpg")
+    imb_image(300).save(cut, quality=90)
+    with open(cut, "r+b") as file:
+        file.truncate(os.path.getsize(cut) // 2)
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("check", "seeds"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("check", "seeds", "files"):
         raise SystemExit(__doc__)
-    if sys.argv[1] == "seeds":
-        seeds(sys.argv[2])
+    if sys.argv[1] in ("seeds", "files"):
+        (seeds if sys.argv[1] == "seeds" else files)(sys.argv[2])
         return
     program = os.path.abspath(sys.argv[2])
     failed = []

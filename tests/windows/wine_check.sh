@@ -5,7 +5,7 @@
 #                       --launcher launch.exe --linux TORVELIN --golden DIR
 #
 # CHECK is one of: redirected, imb, command_lines, write_error, console_80, console_40,
-# console_refusal, scan_file_names.
+# console_refusal, scan_file_names, scan_decoders.
 # wine runs in the prefix that WINEPREFIX names (made beforehand, as .ci/run does), else in
 # its default one.
 set -euo pipefail
@@ -212,6 +212,52 @@ sheet.image.save(sys.argv[2], dpi=(300, 300))" "$(dirname "$0")/../scan" "$name"
         [ "$status" = 0 ] || fail "command line '$line': exit status $status: $(cat "$dir/scan.errors")"
     done
     rm -f "$name"
+    ;;
+
+scan_decoders)
+    # The Windows Imaging Component's decoding beside libpng's and libjpeg-turbo's: transparent
+    # PNG files, a resolution across unlike the one down, turned JPEG files, each read as the
+    # Linux program reads it; damaged and cut-short files refused with a reason; no file at all
+    # (a device, a folder) and a file over 256 MiB refused in the Linux program's words.
+    /usr/bin/python3 "$(dirname "$0")/../scan/file_check.py" files "$dir/files"
+    for path in "$dir"/files/read-*; do
+        name=files/$(basename "$path")
+        status=0
+        (cd "$dir" && "$linux" --scan "$name") >"$dir/expected.out" || status=$?
+        [ "$status" = 0 ] || fail "the Linux program reads $name with status $status"
+        status=0
+        (cd "$dir" && "$wine" "$program" --scan "$name") >"$dir/scan.out" 2>"$dir/scan.errors" ||
+            status=$?
+        expect_file "$dir/scan.out" "$dir/expected.out" "$name"
+        [ "$status" = 0 ] || fail "$name: exit status $status: $(cat "$dir/scan.errors")"
+    done
+    for path in "$dir"/files/refused-*; do
+        name=files/$(basename "$path")
+        status=0
+        (cd "$dir" && "$wine" "$program" --scan "$name") >"$dir/scan.out" 2>"$dir/scan.errors" ||
+            status=$?
+        [ "$status" = 2 ] && [ ! -s "$dir/scan.out" ] &&
+            [ "$(wc -l <"$dir/scan.errors")" = 1 ] &&
+            grep -q "^torvelin: --scan: $name cannot be decoded: ..*(Windows Imaging Component)" \
+                "$dir/scan.errors" ||
+            fail "$name: status $status, $(cat "$dir/scan.out" "$dir/scan.errors")"
+    done
+    printf '\x89PNG\r\n\x1a\n' >"$dir/large.png"
+    truncate -s 900000000 "$dir/large.png"
+    for name in NUL files large.png; do
+        status=0
+        (cd "$dir" && "$wine" "$program" --scan "$name") >"$dir/scan.out" 2>"$dir/scan.errors" ||
+            status=$?
+        case $name in
+        NUL) expected="cannot read NUL: it is a device, not a file" ;;
+        files) expected="cannot read files: it is a folder, not a file" ;;
+        *) expected="cannot read large.png: it is 900,000,000 bytes; an image file is read up to 268,435,456 (256 MiB)" ;;
+        esac
+        [ "$status" = 2 ] && [ ! -s "$dir/scan.out" ] &&
+            [ "$(tr -d '\r' <"$dir/scan.errors")" = "torvelin: --scan: $expected" ] ||
+            fail "$name: status $status, $(cat "$dir/scan.out" "$dir/scan.errors")"
+    done
+    rm -f "$dir/large.png"
     ;;
 
 *)
