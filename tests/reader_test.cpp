@@ -108,8 +108,15 @@ TEST(ReadLettersTest, ReadsThePublishedLettersToTheirData)
     }
 }
 
-// Example 4's letters, which the corrections below change.
+// Example 4's letters.
 const std::string EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA";
+
+// The letters of 24930345135866566305 61174810286 (tracking code, routing code), which the
+// corrections below change: a code whose nearest other codes are far enough for the damage
+// below to be mended.
+const std::string MENDABLE = "ADDDDATFFDDATTAFDDADFFATFFFTFDFATATTTATTTDDDDDAFTAAADATDFFFADTFFT";
+const std::string MENDABLE_DIGITS = "2493034513586656630561174810286";
+const std::string MENDABLE_READABLE = "   24 930 345135 866566305 61174 8102 86";
 
 struct Change {
     std::size_t position;  // from 1
@@ -124,9 +131,21 @@ std::string changed(std::string letters, const std::vector<Change>& changes)
     return letters;
 }
 
+// How many letters two texts of 65 differ in.
+std::size_t letters_apart(const std::string& one, const std::string& other)
+{
+    std::size_t apart = 0;
+    for (std::size_t index = 0; index < one.size(); ++index) {
+        if (one[index] != other[index]) {
+            ++apart;
+        }
+    }
+    return apart;
+}
+
 struct CorrectionCase {
     std::string name;
-    std::vector<Change> changes;  // made to example 4's letters
+    std::vector<Change> changes;  // made to the mendable code's letters
     bool turned;                  // the changed letters given upside down
     // The corrections the reading names, in the order of the letters as given: the position
     // there, the letter given and the letter read.
@@ -143,10 +162,10 @@ class CorrectionTest : public ::testing::TestWithParam<CorrectionCase> {};
 TEST_P(CorrectionTest, MendsOneOrTwoLettersAndNamesThem)
 {
     const CorrectionCase& c = GetParam();
-    const imb::Letters given = letters_of(changed(EXAMPLE_4, c.changes));
+    const imb::Letters given = letters_of(changed(MENDABLE, c.changes));
     const Reading reading = imb::read_letters(c.turned ? imb::upside_down(given) : given);
     ASSERT_EQ(reading.outcome, Reading::Outcome::read);
-    EXPECT_EQ(std::string(reading.input.digits()), "0123456709498765432101234567891");
+    EXPECT_EQ(std::string(reading.input.digits()), MENDABLE_DIGITS);
     EXPECT_EQ(reading.upside_down, c.turned);
     ASSERT_EQ(reading.corrections, c.corrected.size());
     for (std::size_t index = 0; index < c.corrected.size(); ++index) {
@@ -156,21 +175,114 @@ TEST_P(CorrectionTest, MendsOneOrTwoLettersAndNamesThem)
     }
 }
 
-// Example 4 starts AAD and ends ADA; letters 33 and 34 are T and D.
+// The code starts AD and ends FT; letters 33 and 34 are T and A.
 INSTANTIATE_TEST_SUITE_P(
     Letters, CorrectionTest,
     ::testing::Values(
         CorrectionCase{"first", {{1, 'T'}}, false, {{1, 'T', 'A'}}},
-        CorrectionCase{"middle", {{33, 'F'}}, false, {{33, 'F', 'T'}}},
-        CorrectionCase{"last", {{65, 'D'}}, false, {{65, 'D', 'A'}}},
+        CorrectionCase{"middle", {{33, 'A'}}, false, {{33, 'A', 'T'}}},
+        CorrectionCase{"last", {{65, 'D'}}, false, {{65, 'D', 'T'}}},
         CorrectionCase{
-            "first_and_last", {{1, 'F'}, {65, 'T'}}, false, {{1, 'F', 'A'}, {65, 'T', 'A'}}},
+            "first_and_last", {{1, 'D'}, {65, 'F'}}, false, {{1, 'D', 'A'}, {65, 'F', 'T'}}},
         CorrectionCase{
-            "middle_two", {{33, 'A'}, {34, 'T'}}, false, {{33, 'A', 'T'}, {34, 'T', 'D'}}},
-        // Upside down, letter 1 of the example is the given letters' last, its A a D there.
+            "middle_two", {{33, 'A'}, {34, 'T'}}, false, {{33, 'A', 'T'}, {34, 'T', 'A'}}},
+        // Upside down, letter 1 of the code is the given letters' last, its A a D there.
         CorrectionCase{"upside_down", {{1, 'T'}}, true, {{65, 'T', 'D'}}},
         CorrectionCase{
-            "upside_down_two", {{2, 'F'}, {64, 'T'}}, true, {{2, 'T', 'A'}, {64, 'F', 'D'}}}),
+            "upside_down_two", {{2, 'A'}, {64, 'T'}}, true, {{2, 'T', 'F'}, {64, 'D', 'A'}}}),
+    test::NameOfRow());
+
+// Texts near more than one code: each row's text, the code it was made from and another code,
+// with how far each is (counted here from the encoder's letters, not by the reader). A mend is
+// taken only where no other code is within MEND_MARGIN letters more than the mend, so each of
+// these is refused, however near the nearer one is.
+struct NearCase {
+    std::string name;
+    std::string letters;  // the code's letters, which `changes` changes
+    std::vector<Change> changes;
+    std::string other_tracking;
+    std::string other_routing;
+    std::size_t from_code;   // letters from the code the text was made from
+    std::size_t from_other;  // letters from the other code
+    Reading::Outcome outcome;
+};
+
+void PrintTo(const NearCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NearTwoCodesTest : public ::testing::TestWithParam<NearCase> {};
+
+TEST_P(NearTwoCodesTest, RefusesATextThatCouldBeEither)
+{
+    const NearCase& c = GetParam();
+    const std::string text = changed(c.letters, c.changes);
+    ASSERT_EQ(letters_apart(text, c.letters), c.from_code);
+    ASSERT_EQ(letters_apart(text, encoded(c.other_tracking, c.other_routing)), c.from_other);
+    for (const bool turned : {false, true}) {
+        const imb::Letters given = letters_of(text);
+        EXPECT_EQ(imb::read_letters(turned ? imb::upside_down(given) : given).outcome, c.outcome)
+            << (turned ? "upside down" : "as given");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NearTwoCodesTest,
+    ::testing::Values(
+        // 54789492400409436852 635493424 and this code differ in letters 18 and 32: a text with
+        // one of the two changed is one letter from each.
+        NearCase{"one_letter_from_each",
+                 "DAADADFFTDADTFTDAAFATTFTAATTAFTADADDDADATDDADAFFDTAATTDAFTDDTAFTD",
+                 {{18, 'F'}},
+                 "52501750981225999352",
+                 "717591513",
+                 1,
+                 1,
+                 Reading::Outcome::ambiguous},
+        // One letter from example 4, three from another code: within the margin.
+        NearCase{"one_letter_and_three",
+                 EXAMPLE_4,
+                 {{1, 'T'}},
+                 "00958574306638462901",
+                 "01234567891",
+                 1,
+                 3,
+                 Reading::Outcome::ambiguous},
+        // Three or four wrong letters that leave a text two letters from another code, which a
+        // mend without the margin took: 54998960405232134828's, the others random codes'.
+        NearCase{"three_wrong_no_routing",
+                 "DADAAFTFDAADTTDFDFDTDATATTDATFFDDTFTTFFFFAAATTFAFDDFDDFAADDDATADT",
+                 {{16, 'A'}, {18, 'A'}, {52, 'D'}},
+                 "31501819098061509828",
+                 "51212263007",
+                 3,
+                 2,
+                 Reading::Outcome::ambiguous},
+        NearCase{"three_wrong_other_no_routing",
+                 "DATFFFTTDTFTFAAFDDDTFADTAAFTTDTDFTFTFAAADFTTTAATFDDDTTTDAFDDFTADT",
+                 {{34, 'D'}, {40, 'T'}, {44, 'F'}},
+                 "50330722178585664775",
+                 "02066009362",
+                 3,
+                 2,
+                 Reading::Outcome::ambiguous},
+        NearCase{"three_wrong_routing_9",
+                 "TADDDTFTTFDAFFDFAATAFDDAAFAAATATTTDTFFTDAFATADAATTDDAADAFATTTFDAT",
+                 {{22, 'T'}, {30, 'D'}, {46, 'A'}},
+                 "70219392471615417947",
+                 "775585468",
+                 3,
+                 2,
+                 Reading::Outcome::ambiguous},
+        NearCase{"four_wrong_routing_5",
+                 "FAATDFTADAAFDTFDDFTFDFADAAATDATDDAFAATAFDDFDTAFAFTAFDDFATTAFDTADD",
+                 {{3, 'T'}, {7, 'D'}, {8, 'F'}, {9, 'F'}},
+                 "10879011684409393151",
+                 "41895",
+                 4,
+                 2,
+                 Reading::Outcome::ambiguous}),
     test::NameOfRow());
 
 TEST(ReadLettersTest, RefusesThreeWrongLetters)
@@ -297,15 +409,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{
             "imb_upside_down_corrected",
             "--read " +
-                std::string(imb::upside_down(letters_of(changed(EXAMPLE_4, {{1, 'T'}}))).view()),
-            {"   The Intelligent Mail barcode reads", "   01 234 567094 987654321 01234 5678 91",
+                std::string(imb::upside_down(letters_of(changed(MENDABLE, {{1, 'T'}}))).view()),
+            {"   The Intelligent Mail barcode reads", MENDABLE_READABLE,
              "   Read upside down: from the last letter, A and D swapped.",
              "   Corrected: letter 65 (D, not T).", ""}},
-        ScreenCase{
-            "imb_two_corrected",
-            "--read " + changed(EXAMPLE_4, {{1, 'F'}, {65, 'T'}}),
-            {"   The Intelligent Mail barcode reads", "   01 234 567094 987654321 01234 5678 91",
-             "   Corrected: letter 1 (A, not F) and letter 65 (A, not T).", ""}},
+        ScreenCase{"imb_two_corrected",
+                   "--read " + changed(MENDABLE, {{1, 'D'}, {65, 'F'}}),
+                   {"   The Intelligent Mail barcode reads", MENDABLE_READABLE,
+                    "   Corrected: letter 1 (A, not D) and letter 65 (T, not F).", ""}},
         ScreenCase{"postnet",
                    "--read s123456789005s",
                    {"   The POSTNET bar code reads", "   12345-6789 00", ""}},
@@ -354,6 +465,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"damaged", "--read " + changed(EXAMPLE_4, {{1, 'T'}, {2, 'T'}, {65, 'T'}}),
                     "the letters are no Intelligent Mail barcode, either way up: damaged beyond "
                     "what two corrections can mend"},
+        // One letter from example 4, three from another code.
+        RefusalCase{"ambiguous", "--read " + changed(EXAMPLE_4, {{1, 'T'}}),
+                    "the letters are no Intelligent Mail barcode, either way up, and lie near "
+                    "more than one: a mend could read the wrong one"},
         RefusalCase{"not_a_digit", "--read s1234x",
                     "character 6 must be a digit or the closing s; this one is the letter x"},
         RefusalCase{"no_closing_s", "--read s123455", "the font string has no closing s"},

@@ -1,6 +1,8 @@
 // The Intelligent Mail barcode decoder: the encoder's steps 6 to 1 in reverse.
 #include "imb/decoder.hpp"
 
+#include <bit>
+
 #include "imb/tables.hpp"
 
 namespace torvelin::imb {
@@ -71,18 +73,6 @@ Characters characters_of_letters(const Letters& letters)
         }
     }
     return characters;
-}
-
-// Changes bar `index` by `change`, its bits to flip (the ascender's worth 2, the descender's 1).
-void flip(Characters& characters, std::size_t index, unsigned change)
-{
-    const BarBits& bar = BAR_MAP[index];
-    if ((change & 2U) != 0) {
-        characters[bar.ascender.character] ^= static_cast<std::uint16_t>(1U << bar.ascender.bit);
-    }
-    if ((change & 1U) != 0) {
-        characters[bar.descender.character] ^= static_cast<std::uint16_t>(1U << bar.descender.bit);
-    }
 }
 
 // The routing code's digits from its value with the offset of its length (Table 4).
@@ -172,28 +162,170 @@ DecodeFault decode_characters(const Characters& characters, Input& input)
     return DecodeFault::none;
 }
 
-// What the search found so far: how many texts passed, and the first of them.
-struct Search {
-    std::size_t passed = 0;
-    Reading reading;
+// The letters that the search for codes near a text has changed: the bars (from 0, in the
+// text being tried) and each one's change, the bits flipped (the ascender's worth 2, the
+// descender's 1).
+struct Path {
+    std::array<std::uint8_t, MOST_CORRECTIONS + MEND_MARGIN> bar{};
+    std::array<std::uint8_t, MOST_CORRECTIONS + MEND_MARGIN> change{};
+    std::size_t length = 0;
 };
 
-// Tries the letters as given (`upside_down` false) or upside down, with the changes so far.
-void try_characters(const Characters& characters, bool turned,
-                    const std::array<Correction, MOST_CORRECTIONS>& changes, std::size_t count,
-                    Search& search)
-{
+// A code found near the text: its digits, which way up, and the changes that make its letters.
+struct Near {
     Input input;
-    if (decode_characters(characters, input) != DecodeFault::none) {
-        return;
-    }
-    if (++search.passed == 1) {
-        search.reading.input = input;
-        search.reading.upside_down = turned;
-        search.reading.corrections = count;
-        search.reading.corrected = changes;
-    }
+    bool turned = false;
+    Path path;
+};
+
+// Whether a character is in one of the two tables or inverted: every 13-bit value with 2, 5, 8
+// or 11 bits set is.
+constexpr bool is_character(std::uint16_t bits)
+{
+    constexpr unsigned CHARACTER_ONES = 1U << 2 | 1U << 5 | 1U << 8 | 1U << 11;
+    return (CHARACTER_ONES >> std::popcount(bits) & 1U) != 0;
 }
+
+// The bar of each character's each bit, and whether it is the bar's ascender (2) or its
+// descender (1): the bars that can mend a character.
+struct BitBar {
+    std::uint8_t bar;
+    std::uint8_t change;
+};
+using CharacterBars = std::array<std::array<BitBar, CHARACTER_BITS>, CODEWORDS>;
+
+constexpr CharacterBars CHARACTER_BARS = [] {
+    CharacterBars bars{};
+    for (std::size_t index = 0; index < BARS; ++index) {
+        const BarBits& bar = BAR_MAP[index];
+        bars[bar.ascender.character][bar.ascender.bit] = {static_cast<std::uint8_t>(index), 2};
+        bars[bar.descender.character][bar.descender.bit] = {static_cast<std::uint8_t>(index), 1};
+    }
+    return bars;
+}();
+
+// The codes within some changed letters of one text, as far as the second. A depth-first search:
+// each step changes a bar of the first character that is in neither table (one of its 13 bars,
+// its one bit or both), or, where every character is in a table, any bar. Every text within the
+// letters is reached so: a character in neither table has a bit that the text still needs
+// changed, and a text of characters only that is not the one sought, a bar.
+class CodeSearch {
+public:
+    CodeSearch(const Letters& tried, bool turned, std::array<Near, 2>& found, std::size_t& count)
+        : characters_(characters_of_letters(tried)), turned_(turned), found_(found), count_(count)
+    {
+        for (std::size_t index = 0; index < CODEWORDS; ++index) {
+            if (!is_character(characters_[index])) {
+                wrong_ |= 1U << index;
+            }
+        }
+    }
+
+    // Searches the texts up to `most` letters from the text given; stops at the second code.
+    void search(std::size_t most)
+    {
+        most_ = most;
+        step();
+    }
+
+private:
+    void step()
+    {
+        if (count_ == 2) {
+            return;
+        }
+        const std::size_t left = most_ - path_.length;
+        if (wrong_ == 0) {
+            if (path_.length > 0) {
+                take();
+            }
+            // One changed letter makes a character of a text wrong: a second must mend it.
+            if (left < 2) {
+                return;
+            }
+            for (std::size_t bar = 0; bar < BARS; ++bar) {
+                for (unsigned change = 1; change <= 3; ++change) {
+                    change_bar(bar, change);
+                }
+            }
+            return;
+        }
+        // Each letter changes two characters at most.
+        if (static_cast<std::size_t>(std::popcount(wrong_)) > 2 * left) {
+            return;
+        }
+        const auto first = static_cast<std::size_t>(std::countr_zero(wrong_));
+        for (const BitBar& bit : CHARACTER_BARS[first]) {
+            change_bar(bit.bar, bit.change);
+            change_bar(bit.bar, 3);
+        }
+    }
+
+    // Changes a bar not changed yet, searches on, and changes it back.
+    void change_bar(std::size_t bar, unsigned change)
+    {
+        if (count_ == 2 || changed_[bar]) {
+            return;
+        }
+        flip_bar(bar, change);
+        changed_[bar] = true;
+        path_.bar[path_.length] = static_cast<std::uint8_t>(bar);
+        path_.change[path_.length] = static_cast<std::uint8_t>(change);
+        ++path_.length;
+        step();
+        --path_.length;
+        changed_[bar] = false;
+        flip_bar(bar, change);
+    }
+
+    void flip_bar(std::size_t bar, unsigned change)
+    {
+        const BarBits& bits = BAR_MAP[bar];
+        if ((change & 2U) != 0) {
+            flip_bit(bits.ascender);
+        }
+        if ((change & 1U) != 0) {
+            flip_bit(bits.descender);
+        }
+    }
+
+    void flip_bit(Extender extender)
+    {
+        std::uint16_t& character = characters_[extender.character];
+        character ^= static_cast<std::uint16_t>(1U << extender.bit);
+        wrong_ = is_character(character) ? wrong_ & ~(1U << extender.character)
+                                         : wrong_ | 1U << extender.character;
+    }
+
+    // A text of characters only: kept where it passes every check and is a code not found yet
+    // (the search may reach a text by more than one order of its changes, and a code either way
+    // up, where the nearer stands).
+    void take()
+    {
+        Input input;
+        if (decode_characters(characters_, input) != DecodeFault::none) {
+            return;
+        }
+        for (std::size_t index = 0; index < count_; ++index) {
+            if (found_[index].input.digits() == input.digits()) {
+                if (path_.length < found_[index].path.length) {
+                    found_[index] = {input, turned_, path_};
+                }
+                return;
+            }
+        }
+        found_[count_++] = {input, turned_, path_};
+    }
+
+    Characters characters_;
+    bool turned_;
+    std::array<Near, 2>& found_;
+    std::size_t& count_;
+    std::size_t most_ = 0;
+    unsigned wrong_ = 0;  // bit n: character n is in neither table
+    std::array<bool, BARS> changed_{};
+    Path path_;
+};
 
 // The change of a letter of the text being tried as the letters given name it: its position
 // and both letters, turned back where the text is upside down.
@@ -237,40 +369,47 @@ Reading read_letters(const Letters& letters)
         }
     }
 
-    // Every text one or two letters away, either way up: each letter may stand for any of the
-    // other three, a change of its ascender, its descender or both.
-    Search search;
-    std::array<Correction, MOST_CORRECTIONS> changes{};
-    for (std::size_t way = 0; way < ways.size() && search.passed < 2; ++way) {
-        const bool turned = way == 1;
-        const Letters& tried = ways[way];
-        Characters characters = characters_of_letters(tried);
-        for (std::size_t first = 0; first < BARS && search.passed < 2; ++first) {
-            for (unsigned first_change = 1; first_change <= 3; ++first_change) {
-                flip(characters, first, first_change);
-                changes[0] = correction_of(tried, first, first_change, turned);
-                changes[1] = {};
-                try_characters(characters, turned, changes, 1, search);
-                for (std::size_t second = first + 1; second < BARS; ++second) {
-                    for (unsigned second_change = 1; second_change <= 3; ++second_change) {
-                        flip(characters, second, second_change);
-                        changes[1] = correction_of(tried, second, second_change, turned);
-                        try_characters(characters, turned, changes, 2, search);
-                        flip(characters, second, second_change);
-                    }
-                }
-                flip(characters, first, first_change);
-            }
+    // The nearest codes, either way up, one changed letter from the text, then two; then, where
+    // there is one, every code as far as MEND_MARGIN letters further, to the second.
+    std::array<Near, 2> found{};
+    std::size_t count = 0;
+    const auto search = [&](std::size_t most) {
+        count = 0;
+        for (std::size_t way = 0; way < ways.size(); ++way) {
+            CodeSearch(ways[way], way == 1, found, count).search(most);
+        }
+    };
+    std::size_t nearest = 1;
+    for (; nearest <= MOST_CORRECTIONS; ++nearest) {
+        search(nearest);
+        if (count > 0) {
+            break;
         }
     }
-    if (search.passed != 1) {
-        reading.outcome =
-            search.passed == 0 ? Reading::Outcome::damaged : Reading::Outcome::ambiguous;
+    if (count == 0) {
         return reading;
     }
-    reading = search.reading;
+    if (count == 1) {
+        search(nearest + MEND_MARGIN);
+    }
+    if (count != 1) {
+        reading.outcome = Reading::Outcome::ambiguous;
+        return reading;
+    }
+    const Near& near = found[0];
     reading.outcome = Reading::Outcome::read;
+    reading.input = near.input;
+    reading.upside_down = near.turned;
+    reading.corrections = near.path.length;
+    const Letters& tried = ways[near.turned ? 1 : 0];
+    // The only code this near is at most MOST_CORRECTIONS letters away: the nearest search found
+    // it.
+    for (std::size_t index = 0; index < near.path.length && index < MOST_CORRECTIONS; ++index) {
+        reading.corrected[index] =
+            correction_of(tried, near.path.bar[index], near.path.change[index], near.turned);
+    }
     // Named in the order of the letters as given.
+    static_assert(MOST_CORRECTIONS == 2, "two corrections are put in order by one exchange");
     if (reading.corrections == 2 && reading.corrected[0].position > reading.corrected[1].position) {
         const Correction first = reading.corrected[0];
         reading.corrected[0] = reading.corrected[1];

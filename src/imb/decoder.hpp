@@ -1,5 +1,6 @@
 // The Intelligent Mail barcode decoder: the 65 bars back to the digits, the encoder's six steps
-// undone and every check of them kept; a code read upside down, and up to two wrong bars mended.
+// undone and every check of them kept; a code read upside down, and up to two wrong bars mended
+// where no other code is near.
 #pragma once
 
 #include <array>
@@ -27,6 +28,14 @@ enum class DecodeFault {
 // The most letters that a reading mends.
 inline constexpr std::size_t MOST_CORRECTIONS = 2;
 
+// A mend of some letters is taken only where no other code, either way up, is within this many
+// letters more. Codes lie close: one changed letter leaves a character with a count of bits that
+// neither table has, but 15 % of codes have another two letters away and 80 % one within three.
+// With 2, a text three letters from its code never reads as another (a mend of one letter takes
+// no other code within three letters, of two none within four), and 1 in 100,000 random codes
+// with four to eight wrong letters does; with 1, 17 and 81 in 100,000 do (bench/imb_read.sh).
+inline constexpr std::size_t MEND_MARGIN = 2;
+
 struct Correction {
     std::size_t position = 0;  // from 1, in the letters as given
     char was = 0;              // the letter given
@@ -35,9 +44,9 @@ struct Correction {
 
 struct Reading {
     enum class Outcome {
-        read,       // exactly one reading within two corrections
-        damaged,    // none
-        ambiguous,  // more than one
+        read,       // as given, or one code within two corrections and no other near it
+        damaged,    // no code within two corrections
+        ambiguous,  // one or more, and another within MEND_MARGIN letters more
     };
     Outcome outcome = Outcome::damaged;
     Input input;               // the digits of a code that was read
@@ -47,8 +56,8 @@ struct Reading {
 };
 
 // Reads the letters as given or upside down. Letters that pass every check as they stand are
-// read so; otherwise every text within two changed letters, either way up, is tried, and the
-// letters read only where exactly one of them passes every check.
+// read so; otherwise they read as the nearest code, either way up, one or two changed letters
+// away, where it is the only code within MEND_MARGIN letters more.
 [[nodiscard]] Reading read_letters(const Letters& letters);
 
 // The same letters upside down: from the last, with A and D swapped.

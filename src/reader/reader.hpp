@@ -23,7 +23,7 @@ enum class Code { imb, postnet };
 //   1. there is some (`no_data`);
 //   2. letters: each is A, D, F or T (`not_a_bar_letter`, the first that is not), and there are
 //      65 (`wrong_letter_count`); they read, as given or upside down, with at most two changed
-//      (`damaged`, or `ambiguous` where more than one reading is that near);
+//      (`damaged`), and no other code within imb::MEND_MARGIN letters more (`ambiguous`);
 //   3. a font string: digits (`not_a_digit`, the first that is not), then an s (`no_closing_s`)
 //      and nothing after it (`after_closing_s`); 6, 10 or 12 digits (`wrong_digit_count`),
 //      the last the check digit of the others (`wrong_check_digit`).

@@ -35,8 +35,8 @@ Reason read_reason(const Found& found)
         reason.append("what two corrections can mend");
         break;
     case Refusal::ambiguous:
-        reason.append("the letters read as more than one Intelligent Mail barcode with two ");
-        reason.append("corrections: damaged beyond what two corrections can mend");
+        reason.append("the letters are no Intelligent Mail barcode, either way up, and lie near ");
+        reason.append("more than one: a mend could read the wrong one");
         break;
     case Refusal::not_a_digit:
         append_character_number(reason, found.position);

@@ -22,6 +22,10 @@ from draw_codes import Dimensions, Sheet, label_sheet  # noqa: E402
 # B-3200's example 4 (tracking code 01234567094987654321, routing 01234567891).
 EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
 EXAMPLE_4_READS = "01 234 567094 987654321 01234 5678 91"
+# 24930345135866566305 61174810286: a code whose nearest other codes are far enough for a wrong
+# letter 10 (its D printed as an A) to be mended.
+MENDABLE = "ADDDDATFFDDATTAFDDADFFATFFFTFDFATATTTATTTDDDDDAFTAAADATDFFFADTFFT"
+MENDABLE_READS = "24 930 345135 866566305 61174 8102 86"
 ZIP_DIGITS = "123456789005"  # 12345-6789 00 and its check digit, 5 (45 + 5 = 50)
 
 
@@ -324,9 +328,10 @@ def check_other(program, work):
                verdict(codes[0]["measured"]) == [], f"with --dpi 600: {screen}")
 
     def damaged():
-        # Letter 10 of example 4, a D, printed as a T: read, and the bar named; bar 30 left
-        # out: no code read, only rows of bars that could not be; a wrong check digit.
-        mended = EXAMPLE_4[:9] + "T" + EXAMPLE_4[10:]
+        # Letter 10 of the mendable code, a D, printed as an A: read, and the bar named; bar 30
+        # of example 4 left out: no code read, only rows of bars that could not be; a wrong
+        # check digit.
+        mended = MENDABLE[:9] + "A" + MENDABLE[10:]
         sheet = sheet_with(600, lambda sheet: (sheet.imb(1.0, 0.5, mended),
                                                sheet.imb(1.0, 1.2, EXAMPLE_4[:29]),
                                                sheet.imb(1.0 + 30 / 22, 1.2, EXAMPLE_4[30:]),
@@ -337,7 +342,7 @@ def check_other(program, work):
         codes = parse(screen)
         expect(status == 3 and [code["kind"] for code in codes] == ["IMb", None, None, None],
                f"status {status}: {screen}")
-        expect(codes[0]["data"] == EXAMPLE_4_READS and
+        expect(codes[0]["data"] == MENDABLE_READS and
                verdict(codes[0]["measured"]) == ["1 bar that reads wrong"], codes[0])
         expect(all("bars: an Intelligent Mail barcode has 65" in code["why"]
                    for code in codes[1:3]), codes[1:3])
