@@ -30,7 +30,7 @@ inline constexpr std::size_t MOST_CORRECTIONS = 2;
 
 // A mend of some letters is taken only where no other code, either way up, is within this many
 // letters more. Codes lie close: one changed letter leaves a character with a count of bits that
-// neither table has, but 15 % of codes have another two letters away and 80 % one within three.
+// neither table has, but many codes have another two or three letters away.
 // With 2, a text three letters from its code never reads as another (a mend of one letter takes
 // no other code within three letters, of two none within four), and 1 in 100,000 random codes
 // with four to eight wrong letters does; with 1, 17 and 81 in 100,000 do (bench/imb_read.sh).
