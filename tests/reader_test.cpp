@@ -348,6 +348,25 @@ INSTANTIATE_TEST_SUITE_P(
         ZipCase{"check_digit_0", "000000", postnet::ZipReading::Fault::none, "00000", 0},
         ZipCase{"wrong_check_digit", "123454", postnet::ZipReading::Fault::wrong_check_digit,
                 "12345", 5},
+        // Sums that are no multiple of five, where ten less the sum's last digit (the rule) and
+        // the last digit itself differ: 16 and 4, 44 and 6, 46 and 4, 1 and 9, 9 and 1.
+        ZipCase{"sum_16", "123464", postnet::ZipReading::Fault::none, "12346", 4},
+        ZipCase{"sum_44", "1234567886", postnet::ZipReading::Fault::none, "12345-6788", 6},
+        ZipCase{"sum_46", "123456789014", postnet::ZipReading::Fault::none, "12345-6789 01", 4},
+        ZipCase{"sum_1", "000019", postnet::ZipReading::Fault::none, "00001", 9},
+        ZipCase{"sum_9", "000091", postnet::ZipReading::Fault::none, "00009", 1},
+        ZipCase{"sum_16_last_digit", "123466", postnet::ZipReading::Fault::wrong_check_digit,
+                "12346", 4},
+        // A wrong check digit on either side of the right one, in pairs: one below and one
+        // above, the nearest and the farthest.
+        ZipCase{"one_below", "123463", postnet::ZipReading::Fault::wrong_check_digit, "12346", 4},
+        ZipCase{"one_above", "123465", postnet::ZipReading::Fault::wrong_check_digit, "12346", 4},
+        ZipCase{"farthest_below", "123460", postnet::ZipReading::Fault::wrong_check_digit, "12346",
+                4},
+        ZipCase{"farthest_above", "123469", postnet::ZipReading::Fault::wrong_check_digit, "12346",
+                4},
+        ZipCase{"above_0", "000001", postnet::ZipReading::Fault::wrong_check_digit, "00000", 0},
+        ZipCase{"below_9", "000018", postnet::ZipReading::Fault::wrong_check_digit, "00001", 9},
         ZipCase{"five", "12345", postnet::ZipReading::Fault::wrong_digit_count, "", 0},
         ZipCase{"seven", "1234567", postnet::ZipReading::Fault::wrong_digit_count, "", 0},
         ZipCase{"eleven", "12345678901", postnet::ZipReading::Fault::wrong_digit_count, "", 0},

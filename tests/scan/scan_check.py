@@ -365,6 +365,11 @@ def check_other(program, work):
              "number, after a blank: torvelin --scan --dpi 600 FILE"),
             (["--DPI", "20", named], 2,
              "torvelin: --scan: --dpi takes a resolution from 50 to 9600 dots per inch"),
+            # Just below the least taken, and just above the most.
+            (["--dpi", "49", named], 2,
+             "torvelin: --scan: --dpi takes a resolution from 50 to 9600 dots per inch"),
+            (["--dpi", "9601", named], 2,
+             "torvelin: --scan: --dpi takes a resolution from 50 to 9600 dots per inch"),
         ]:
             done = subprocess.run([program, "--scan", *options], capture_output=True)
             expect((done.returncode, done.stdout, done.stderr.decode()) ==
@@ -372,6 +377,15 @@ def check_other(program, work):
                    f"{options}: {done.returncode} {done.stderr.decode()!r}")
         status, screen, _ = run(program, named)
         expect(status == 0 and len(parse(screen)) == 1, f"a name with blanks: {screen}")
+        # The least and the most resolution taken: the code drawn 1 in from the corner at 300
+        # dpi stands 300 / 50 = 6 in from it at 50 dpi, 300 / 9600 = 0.03 in at 9600 (and is
+        # out of tolerance at either, as its sizes scale alike).
+        for dpi, place in [("50", 6.0), ("9600", 0.03)]:
+            status, screen, _ = run(program, named, "--dpi", dpi)
+            codes = parse(screen)
+            expect(status == 3 and len(codes) == 1 and codes[0]["data"] == EXAMPLE_4_READS and
+                   codes[0]["units"] == "in" and (codes[0]["x"], codes[0]["y"]) == (place, place),
+                   f"--dpi {dpi}: {screen}")
 
     case("twenty_labels", twenty)
     case("no_code", no_code)
