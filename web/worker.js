@@ -96,7 +96,7 @@ async function fromLastRun(job) {
     if (!(error instanceof FileChanged)) {
       throw error;
     }
-    return { type: "failed", changed: true, message: `${lastRun.fileName} has changed since the ` +
+    return { type: "failed", message: `${lastRun.fileName} has changed since the ` +
       "run (or was moved, or can no longer be read): choose it again and run it again" };
   }
 }
