@@ -29,7 +29,7 @@ constexpr png_uint_32 PNG_MOST_CHUNKS = 1'000;
 // for 300,000,000 pixels); and the scans of a progressive file, each of which reads the whole
 // image again, so that a file of many tiny scans does not take minutes (encoders write about
 // ten; libjpeg-turbo's own tools suggest a limit of this kind for files from anyone).
-constexpr long JPEG_MOST_MEMORY = 1L << 30;
+constexpr long JPEG_MOST_MEMORY = 1L << 30;  // 1 GiB, as its reason says
 constexpr int JPEG_MOST_SCANS = 100;
 
 // The chunks that libpng is told to skip unread: the pixels need none of them, the page's
@@ -169,7 +169,12 @@ struct JpegProgress {
 [[noreturn]] void jpeg_failed(j_common_ptr jpeg)
 {
     auto* error = reinterpret_cast<JpegError*>(jpeg->err);
-    if (!error->limits_failed) {
+    if (!error->limits_failed && (jpeg->err->msg_code == JERR_NO_BACKING_STORE ||
+                                  jpeg->err->msg_code == JERR_OUT_OF_MEMORY)) {
+        // Over the memory that it may take: libjpeg-turbo would go on in temporary files, which
+        // it is not built to use, and says only that.
+        error->why->append("it needs more than the 1 GiB of memory that a JPEG is decoded in");
+    } else if (!error->limits_failed) {
         char message[JMSG_LENGTH_MAX];
         (*jpeg->err->format_message)(jpeg, message);
         error->why->append(message);

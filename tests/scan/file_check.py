@@ -182,6 +182,23 @@ def too_many_pixels(program, work):
                         "in all")
 
 
+def jpeg_memory(program, work):
+    # A progressive JPEG keeps every coefficient, 2 bytes a sample: at 20,000 x 15,000 pixels,
+    # 1.8 GB in full colour (4:4:4), over the 1 GiB that libjpeg-turbo may take, and refused
+    # before any is taken; 900 MB at 4:2:0, which is taken (and then fails on the data, which
+    # the file has not).
+    for subsampling, taken in ((0, False), (2, True)):
+        path = os.path.join(work, f"progressive-{subsampling}.jpg")
+        Image.new("RGB", (16, 16), (255, 255, 255)).save(path, progressive=True,
+                                                           subsampling=subsampling, quality=90)
+        with_size(path, 20_000, 15_000)
+        if taken:
+            refused_starting(program, path, f"{path} cannot be decoded: Corrupt JPEG data")
+        else:
+            refused(program, path, f"{path} cannot be decoded: it needs more than the 1 GiB of "
+                    "memory that a JPEG is decoded in")
+
+
 def transparent_forms():
     """Ink as opacity on a transparent ground, as zint's PNG files are: in colour with alpha, in
     gray with alpha, and as a palette with a transparency for each entry; each with the options
@@ -261,6 +278,7 @@ CASES = {
     "not_files": not_files,
     "too_large_file": too_large_file,
     "too_many_pixels": too_many_pixels,
+    "jpeg_memory": jpeg_memory,
     "transparent": transparent,
     "two_resolutions": two_resolutions,
     "orientations": orientations,
