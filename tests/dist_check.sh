@@ -55,7 +55,8 @@ for arch in x86_64 aarch64; do
     tarball=$dist/$name-linux-$arch.tar.xz
     expect_list "the $arch tarball" "$(tar -tJf "$tarball")" "$(
         printf '%s\n' "$name/" "$name/LICENSE" "$name/README.md" "${FONTS[@]/#/$name/}" \
-            "$name/torvelin" "$name/torvelin.1" | sort)"
+            "$name/torvelin" "$name/torvelin.1" "$name/licences/" "$name/licences/libpng" \
+            "$name/licences/libjpeg-turbo" "$name/licences/zlib" | sort)"
     mkdir -p "$work/$arch"
     tar -xJf "$tarball" -C "$work/$arch"
     runner=()
