@@ -63,6 +63,27 @@ export function pastedSource(lines) {
   };
 }
 
+// Whole numbers kept in a typed array (`Kind`, such as Int32Array) that doubles as it fills:
+// { push, done () (the numbers pushed, in an array of their own length) }. A file refused whole
+// (its ZIP codes looked for in the wrong column) has a refused row for every row, which a plain
+// array would hold at twice the bytes and more.
+function growingList(Kind) {
+  let held = new Kind(1024);
+  let count = 0;
+  return {
+    push(number) {
+      if (count === held.length) {
+        const more = new Kind(2 * held.length);
+        more.set(held);
+        held = more;
+      }
+      held[count] = number;
+      count += 1;
+    },
+    done: () => held.slice(0, count),
+  };
+}
+
 // One pass over the source: every chunk run, and written where `fixed` ({ width, zipUsed }, the
 // whole file's) is given or taken from the first chunk; { ..., again } where the file's width or
 // its zip_used column turned out otherwise than the writing took them, and it must be written
@@ -70,8 +91,8 @@ export function pastedSource(lines) {
 async function onePass(core, mode, source, settings, numbering, header, progress, fixed) {
   const start = numbering ? numbering.start : 0;
   const chunks = [];
-  const pageAccepted = [];
-  const refusedRows = [];
+  const pageAccepted = growingList(Uint32Array);
+  const refusedRows = growingList(Int32Array);
   const csv = [];
   const problemsCsv = [];
   const strings = [];
@@ -129,7 +150,8 @@ async function onePass(core, mode, source, settings, numbering, header, progress
   }
   const total = Math.max(0, index - (header && index > 0 ? 1 : 0));
   const again = write !== undefined && (write.width !== width || write.zipUsed !== zipUsed);
-  return { again, width, zipUsed, chunks, pageAccepted, refusedRows, csv, problemsCsv, strings,
+  return { again, width, zipUsed, chunks, pageAccepted: pageAccepted.done(), refusedRows: refusedRows.done(),
+    csv, problemsCsv, strings,
     counts: { rows: total, refused, coded: accepted, formulas }, accepted, zerosLost };
 }
 
@@ -164,8 +186,8 @@ export async function runBatch(core, mode, source, settings, numbering, header, 
   }
   const { pasted, form } = source;
   const run = { core, mode, source, settings, numbering, header, width: pass.width,
-    zipUsed: pass.zipUsed, chunks: pass.chunks, pageAccepted: Uint32Array.from(pass.pageAccepted),
-    refusedRows: Int32Array.from(pass.refusedRows), total: pass.counts.rows };
+    zipUsed: pass.zipUsed, chunks: pass.chunks, pageAccepted: pass.pageAccepted,
+    refusedRows: pass.refusedRows, total: pass.counts.rows };
   return { run, csv: new Blob(endedAsInput(pass.csv, form, pasted)),
     problemsCsv: new Blob(endedAsInput(pass.problemsCsv, form, pasted)),
     strings: new Blob(pass.strings), counts: pass.counts,

@@ -7,8 +7,11 @@
 import { BYTE_ORDER_MARKS as MARKS, decodeWindows1252, lookAt, startsWithMark as startsWith, utf16ByZeros,
   ZEROS_LOOKED_AT } from "./table.js";
 
-// The bytes read at a time.
-export const CHUNK_BYTES = 1 << 22;
+// The bytes read at a time. A chunk's rows, codes and output lines are held while it runs, and
+// the worker's heap grows with them: at 4 MiB a chunk, a run of 4,000,000 rows held the renderer
+// 80 to 150 MB higher than at 1 MiB, and 130 to 250 MB higher for the Intelligent Mail
+// barcode's longer rows, in the same time; at 512 KiB it ran slower and held no less.
+export const CHUNK_BYTES = 1 << 20;
 
 
 // The encoding of a file of `size` bytes, as the whole file shows it: UTF-16 where it starts

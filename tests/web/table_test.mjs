@@ -422,12 +422,12 @@ async function main() {
   });
 
   await checkAsync("a run keeps a chunk's rows as text at a time, and one number per table page or refused row", async () => {
-    // 2,000 rows read in chunks of 256 bytes (about 12 rows), every fifth refused. A Blob is
+    // 3,000 rows read in chunks of 256 bytes (about 12 rows), every second refused. A Blob is
     // handed at most a chunk's text: what a run kept as text until its end (the strings of
     // every row, an IMb run's 65 letters each) is the memory that grew with the file.
     let text = "name,zip\r\n";
-    for (let row = 0; row < 2000; row += 1) {
-      text += `Ann ${row},${row % 5 === 4 ? "1234" : "62704-1234"}\r\n`;
+    for (let row = 0; row < 3000; row += 1) {
+      text += `Ann ${row},${row % 2 === 1 ? "1234" : "62704-1234"}\r\n`;
     }
     const Whole = globalThis.Blob;
     for (const mode of ["postnet", "imb"]) {
@@ -450,12 +450,15 @@ async function main() {
       const { run } = result;
       assert.ok(run.chunks.length > 150, `${mode}: ${run.chunks.length} chunks`);
       // A chunk's CSV rows are about 12 of at most 100 bytes; 100 rows' worth is far below the
-      // strings of the 1,600 accepted rows (12 or 66 bytes each).
+      // strings of the 1,500 accepted rows (12 or 66 bytes each).
       assert.ok(most <= 100 * 100, `${mode}: a Blob was handed ${most} bytes of text at once`);
-      assert.equal((await result.strings.text()).split("\n").length, 2000, mode);
-      assert.deepEqual([run.pageAccepted.length, run.pageAccepted.BYTES_PER_ELEMENT],
-        [2000 / table.TABLE_PAGE, 4], mode);
-      assert.deepEqual([run.refusedRows.length, run.refusedRows.BYTES_PER_ELEMENT], [400, 4], mode);
+      assert.equal((await result.strings.text()).split("\n").length, 3000, mode);
+      // The serials before each table page, and the refused rows' places: 4 bytes each.
+      assert.equal(run.pageAccepted.BYTES_PER_ELEMENT, 4, mode);
+      assert.deepEqual(Array.from(run.pageAccepted), Array.from({ length: 3000 / table.TABLE_PAGE },
+        (_, page) => page * table.TABLE_PAGE / 2), mode);
+      assert.equal(run.refusedRows.BYTES_PER_ELEMENT, 4, mode);
+      assert.deepEqual(Array.from(run.refusedRows), Array.from({ length: 1500 }, (_, at) => 2 * at + 1), mode);
     }
   });
 
