@@ -204,6 +204,19 @@ constexpr CharacterBars CHARACTER_BARS = [] {
     return bars;
 }();
 
+// One changed letter changes one bit of a character or one of each of two: it always leaves a
+// character with a count of bits that neither table has, so no two codes are one letter apart.
+static_assert(
+    [] {
+        for (const BarBits& bar : BAR_MAP) {
+            if (bar.ascender.character == bar.descender.character) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every bar's ascender and descender stand for bits of two different characters");
+
 // The codes within some changed letters of one text, as far as the second. A depth-first search:
 // each step changes a bar of the first character that is in neither table (one of its 13 bars,
 // its one bit or both), or, where every character is in a table, any bar. Every text within the
