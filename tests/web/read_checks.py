@@ -15,6 +15,8 @@ from draw_codes import Sheet, label_sheet  # noqa: E402
 
 EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
 EXAMPLE_4_READS = "01 234 567094 987654321 01234 5678 91"
+# 24930345135866566305 61174810286, whose letters 1 and 65 (an A and a T) mend when wrong.
+MENDABLE = "ADDDDATFFDDATTAFDDADFFATFFFTFDFATATTTATTTDDDDDAFTAAADATDFFFADTFFT"
 
 
 def linux_lines(options, *arguments):
@@ -68,6 +70,17 @@ def check_read(browser, options, page):
     browser.find_element(By.ID, "read-use").click()
     WebDriverWait(browser, 10).until(
         lambda b: b.find_element(By.ID, "zip").get_attribute("value") == "12345-6789 00")
+    # Two wrong letters mended, in the command line's words.
+    mended = "D" + MENDABLE[1:64] + "F"
+    read_text(browser, mended)
+    if items(browser) != [linux_lines(options, "--read", mended)]:
+        page.fail(f"two wrong letters list {items(browser)}, not the command line's words")
+    # One wrong letter of example 4, three from another code: refused, not mended.
+    said = read_text(browser, "T" + EXAMPLE_4[1:])
+    if said != ("The text does not read: the letters are no Intelligent Mail barcode, either "
+                "way up, and lie near more than one: a mend could read the wrong one.") or \
+            items(browser):
+        page.fail(f"a text near two codes: {said!r}, {items(browser)}")
     # A refused text: the reason, no item, no read-use.
     said = read_text(browser, EXAMPLE_4[1:])
     if said != "The text does not read: 64 letters: an Intelligent Mail barcode has 65." or \
