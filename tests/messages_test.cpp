@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "ID, at character 6: run the digits together, or separate the routing code "
                     "alone, or every field with a blank",
                     "rule 5: one blank at a meeting, the other meetings run together"},
+        MessageCase{"separator_missing", "--imb 00 270 123456 789012345 12345 678901",
+                    "torvelin: --imb: no blank between the routing code's +4 and its delivery "
+                    "point, before character 35: run the digits together, or separate the routing "
+                    "code alone, or every field with a blank",
+                    "rule 5: the readable form, one blank missing"},
         MessageCase{"separator_out_of_form_routing", "--imb 01234567094987654321 01234 5678",
                     "torvelin: --imb: a blank between the routing code's ZIP code and its +4, at "
                     "character 27: run the digits together, or separate the routing code alone, "

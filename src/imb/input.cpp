@@ -116,6 +116,7 @@ void DataReader::push(const platform::TailCharacter& next)
 void DataReader::take(const platform::TailCharacter& next, std::size_t position)
 {
     if (is_digit(next.byte)) {
+        note_digit(position);
         digits_.push_back(static_cast<char>(next.byte));
         ++digit_count_;
         if (digit_count_ == 2) {
@@ -145,14 +146,30 @@ void DataReader::take(const platform::TailCharacter& next, std::size_t position)
     last_ = Last::other;
 }
 
+// The mailer ID's length is known from its first digit, the 6th, once that is read; before it,
+// no meeting depends on it.
+std::size_t DataReader::mailer_id_so_far() const
+{
+    return digit_count_ > BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS
+               ? mailer_id_digits(digits_.view()[BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS])
+               : SHORT_MAILER_ID;
+}
+
+void DataReader::note_digit(std::size_t position)
+{
+    const std::array<std::size_t, MEETINGS> meetings = meeting_digits(mailer_id_so_far());
+    for (std::size_t meeting = 0; meeting < MEETINGS; ++meeting) {
+        if (digit_count_ == meetings[meeting]) {
+            meetings_[meeting].next_digit = position;
+            return;
+        }
+    }
+}
+
 void DataReader::note_separator(char32_t character, std::size_t position)
 {
-    // The mailer ID's length is known from its first digit, the 6th, once that is read; a
-    // separator before it cannot stand at the mailer ID's end.
-    const std::size_t mailer_id =
-        digit_count_ > BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS
-            ? mailer_id_digits(digits_.view()[BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS])
-            : SHORT_MAILER_ID;
+    // A separator before the mailer ID's first digit cannot stand at the mailer ID's end.
+    const std::size_t mailer_id = mailer_id_so_far();
     const std::array<std::size_t, MEETINGS> meetings = meeting_digits(mailer_id);
     for (std::size_t meeting = 0; meeting < MEETINGS; ++meeting) {
         if (digit_count_ == meetings[meeting]) {
@@ -181,8 +198,11 @@ Acceptance DataReader::form_check() const
         return {Refusal::none, 0, digit_count_};
     }
     const auto misfit = [this](std::size_t meeting) {
-        return Acceptance{Refusal::separator_out_of_form, meetings_[meeting].position, digit_count_,
-                          meetings_[meeting].character, meeting};
+        const Separator& separator = meetings_[meeting];
+        // Where the meeting has no separator, the place is the digit that it should precede.
+        return Acceptance{Refusal::separator_out_of_form,
+                          separator.character != 0 ? separator.position : separator.next_digit,
+                          digit_count_, separator.character, meeting};
     };
     const Separator& zip_plus_4 = meetings_[index_of(Meeting::zip_plus_4)];
     const Separator& delivery_point = meetings_[index_of(Meeting::plus_4_delivery_point)];
@@ -202,16 +222,24 @@ Acceptance DataReader::form_check() const
         return {Refusal::none, 0, digit_count_};
     }
     if (first < index_of(Meeting::tracking_routing)) {
-        // The human-readable form: a blank at every meeting, the first hyphen named where one
-        // stands at a meeting, else the first blank where a meeting has none.
-        bool whole = true;
-        for (std::size_t meeting = 0; meeting < inside; ++meeting) {
+        // The human-readable form: a blank at every meeting. Data that starts in it breaks at
+        // the first meeting with a hyphen or nothing, and that is the place named.
+        if (first == 0) {
+            for (std::size_t meeting = 0; meeting < inside; ++meeting) {
+                if (meetings_[meeting].character != U' ') {
+                    return misfit(meeting);
+                }
+            }
+            return {Refusal::none, 0, digit_count_};
+        }
+        // Data that starts run together breaks at its first separator; a hyphen at a meeting
+        // is named first, as no form but the routing code's has one there.
+        for (std::size_t meeting = first; meeting < inside; ++meeting) {
             if (meetings_[meeting].character == U'-') {
                 return misfit(meeting);
             }
-            whole = whole && meetings_[meeting].character == U' ';
         }
-        return whole ? Acceptance{Refusal::none, 0, digit_count_} : misfit(first);
+        return misfit(first);
     }
     // The first separator inside the routing code, with none after the tracking code.
     return misfit(first);

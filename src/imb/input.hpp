@@ -82,7 +82,9 @@ struct Acceptance {
     Refusal refusal = Refusal::none;
     std::size_t position = 0;
     std::size_t digit_count = 0;
-    char32_t character = 0;  // the character at `position`, as typed
+    // The character at `position`, as typed; 0 for `separator_out_of_form` where the form wants
+    // a blank and none stands: `position` is then the digit before which it is missing.
+    char32_t character = 0;
     // For `separator_inside_field`, the field (a `Field`) that the separator splits; for
     // `separator_out_of_form`, the `Meeting` where it stands.
     std::size_t where = 0;
@@ -116,12 +118,16 @@ private:
     std::size_t barcode_id_position_ = 0;  // where the second digit is
     Input::Digits digits_;
     Acceptance inside_field_;  // rule 5's first separator inside a field
-    // The separator where each pair of fields meets (its character, 0 for none, and position).
+    // The separator where each pair of fields meets (its character, 0 for none, and position),
+    // and the position of the digit after the meeting.
     struct Separator {
         char32_t character = 0;
         std::size_t position = 0;
+        std::size_t next_digit = 0;
     };
     std::array<Separator, MEETINGS> meetings_{};
+    [[nodiscard]] std::size_t mailer_id_so_far() const;
+    void note_digit(std::size_t position);
     void note_separator(char32_t character, std::size_t position);
     [[nodiscard]] Acceptance form_check() const;
 };

@@ -77,10 +77,16 @@ Reason imb_reason(const imb::Acceptance& acceptance)
         break;
     case Refusal::separator_out_of_form:
         // The data then has at most 31 digits and 30 separators: the position has 2 digits.
-        reason.append(separator_words(acceptance.character));
-        reason.append(" between ");
-        reason.append(meeting_words(acceptance.where));
-        reason.append(", at character ");
+        if (acceptance.character == 0) {
+            reason.append("no blank between ");
+            reason.append(meeting_words(acceptance.where));
+            reason.append(", before character ");
+        } else {
+            reason.append(separator_words(acceptance.character));
+            reason.append(" between ");
+            reason.append(meeting_words(acceptance.where));
+            reason.append(", at character ");
+        }
         append_decimal(reason, position);
         reason.append(": run the digits together, or separate the routing code alone, or ");
         reason.append("every field with a blank");
