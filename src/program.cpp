@@ -10,6 +10,9 @@
 #if !TORVELIN_SMALL
 #include "symbologies.hpp"
 #endif
+#ifdef TORVELIN_VERSION
+#include "version_screen.hpp"
+#endif
 
 namespace torvelin {
 namespace {
@@ -44,15 +47,22 @@ int show(const Record& record)
 #endif
     console::start(platform::console_width());
     show_title_box();
-    // Whatever rule a text broke, the screen is the same.
     if (!record.accepted) {
+#ifdef TORVELIN_VERSION
+        // --version asks for the version line, not for the usage screen.
+        if (record.postnet.acceptance.refusal == postnet::Refusal::version) {
+            show_version();
+            return 0;
+        }
+#endif
+        // Whatever rule a text broke, the screen is the same.
         show_usage();
 #if !TORVELIN_SMALL
-        // Where the screen went to a file or a pipe, the person at the terminal learns why. An
-        // empty text and ? ask for the usage screen: they were not refused.
         const postnet::Refusal refusal = record.postnet.acceptance.refusal;
+        // Where the screen went to a file or a pipe, the person at the terminal learns why. An
+        // empty text, ? and --help ask for the usage screen: they were not refused.
         if (refusal != postnet::Refusal::no_text && refusal != postnet::Refusal::question_mark &&
-            platform::tells_refusals()) {
+            refusal != postnet::Refusal::help && platform::tells_refusals()) {
             // A text that starts almost as an option word gets what it probably meant.
             Reason meant;
             write_error({}, near_miss_of_option(record, meant) ? meant : record.reason);

@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MessageCase{"no_text", "", "", "the usage screen asked for: no line"},
         MessageCase{"question_mark", "?", "", "? asks for the usage screen: no line"},
+        MessageCase{"help", "--HELP", "", "--help asks for the usage screen: no line"},
         MessageCase{"one_character", "1",
                     "torvelin: 1 character: a ZIP code has 5 (12345), 10 "
                     "(12345-6789) or 13 (12345-6789 00)",

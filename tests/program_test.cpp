@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/case_names.hpp"
+#include "support/expected_screens.hpp"
 #include "support/glyphs.hpp"
 #include "support/golden.hpp"
 #include "support/screen_text.hpp"
@@ -73,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                    .words = {"?"},
                    .golden = "usage.out",
                    .why = "the question mark"},
+        ScreenCase{.name = "usage_help",
+                   .words = {"--help"},
+                   .golden = "usage.out",
+                   .why = "--help asks for the usage screen"},
+        ScreenCase{.name = "usage_help_upper_case",
+                   .words = {"--HELP"},
+                   .golden = "usage.out",
+                   .why = "in any case, as the options"},
         ScreenCase{.name = "usage_two_blanks",
                    .words = {"12345-6789", "", "00"},
                    .golden = "usage.out",
@@ -179,7 +188,8 @@ TEST(ZipRefusal, TellsItsReasonOnlyWhereTheScreenWentOutOfSight)
 
     // Asked for the usage screen: nothing to tell.
     for (const std::vector<std::string>& words :
-         {std::vector<std::string>{}, std::vector<std::string>{"?"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"?"},
+          std::vector<std::string>{"--help"}, std::vector<std::string>{"--Help"}}) {
         const Outcome asked = run_with_errors_on_terminal(words);
         EXPECT_TRUE(same_screen(asked.output, usage));
         EXPECT_EQ(asked.errors, "");
@@ -223,6 +233,35 @@ TEST(ZipRefusal, SaysWhatANearMissOfAnOptionProbablyMeant)
     // Further from the option, the ZIP code's own reason.
     const Outcome farther = run_with_errors_on_terminal({"-imbx"});
     EXPECT_EQ(farther.errors, "torvelin: character 1 must be a digit; this one is a hyphen (-)\n");
+}
+
+// --version: the title box, then the program's name and the version the build was made from
+// (the project's, in CMake), status 0, nothing on standard error, wherever the screen goes.
+TEST(Version, ShowsTheTitleBoxAndTheVersionLine)
+{
+    const std::string expected = TITLE_BOX + "   Torvelin " TORVELIN_VERSION "\r\n";
+    for (const char* word : {"--version", "--VERSION", "--Version"}) {
+        for (const Output output : {Output::file, Output::pipe}) {
+            const Outcome run = run_binary({word}, output);
+            EXPECT_EQ(run.exit_status, 0) << word;
+            EXPECT_EQ(run.output, expected) << word;
+            EXPECT_EQ(run.errors, "") << word;
+        }
+    }
+    const Outcome told = run_with_errors_on_terminal({"--version"});
+    EXPECT_EQ(told.exit_status, 0);
+    EXPECT_EQ(told.output, expected);
+    EXPECT_EQ(told.errors, "");
+    const Outcome terminal = run_on_terminal({"--version"}, {80, "C.UTF-8"});
+    EXPECT_EQ(terminal.exit_status, 0);
+    EXPECT_EQ(terminal.output, on_terminal(expected, true));
+    // Anything more is a text like any other.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--version", "1"}, std::vector<std::string>{"-version"},
+          std::vector<std::string>{"--versions"}}) {
+        EXPECT_TRUE(same_screen(run_binary(words, Output::file).output, golden("usage.out")))
+            << words[0];
+    }
 }
 
 TEST(Terminal, ShowsTheGlyphsInUtf8)

@@ -72,6 +72,12 @@ Reason zip_reason(const ArgumentText& text, const Acceptance& acceptance)
     case Refusal::question_mark:
         reason.append("? asks for the usage screen");
         break;
+    case Refusal::help:
+        reason.append("--help asks for the usage screen");
+        break;
+    case Refusal::version:
+        reason.append("--version asks for the program's version");
+        break;
     case Refusal::trailing_blanks: {
         const std::size_t all = text.trailing_blanks();
         const std::size_t tabs = text.trailing_tabs();

@@ -71,6 +71,17 @@ Acceptance refuse_length(const ArgumentText& text)
     if (text.equals("?")) {
         return {Refusal::question_mark, 0};
     }
+#if !TORVELIN_SMALL
+    // The words a command-line user tries first; letters reach here upper-cased.
+    if (text.equals("--HELP")) {
+        return {Refusal::help, 0};
+    }
+#ifdef TORVELIN_VERSION
+    if (text.equals("--VERSION")) {
+        return {Refusal::version, 0};
+    }
+#endif
+#endif
     // Without its trailing blanks and tabs the text is at most LONGEST_ZIP characters long
     // here, so all of it is kept.
     const std::size_t without_blanks = text.length() - text.trailing_blanks();

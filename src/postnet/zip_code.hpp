@@ -150,7 +150,9 @@ using DigitString = Text<MOST_DIGITS>;
 // The rule a refused text broke. The test checks the rules in this order and reports the
 // first that fails:
 //   1. the length is 5, 10 or 13. A text of another length is refused as `no_text` (length 0),
-//      `question_mark` ("?"), `trailing_blanks` (a ZIP code that would be accepted without the
+//      `question_mark` ("?"), `help` ("--help", in any case), `version` ("--version", in any
+//      case, where the program has a version to show), `trailing_blanks` (a ZIP code that
+//      would be accepted without the
 //      blanks, tabs and other characters that show nothing after it), `leading_blanks` (the
 //      same before it) or else `wrong_length`;
 //   2. a 13-character text has a blank at position 11 (`no_blank_at_11`);
@@ -161,6 +163,8 @@ enum class Refusal {
     none,
     no_text,
     question_mark,
+    help,
+    version,
     wrong_length,
     trailing_blanks,
     leading_blanks,
@@ -180,6 +184,10 @@ enum class Refusal {
         return "no_text";
     case Refusal::question_mark:
         return "question_mark";
+    case Refusal::help:
+        return "help";
+    case Refusal::version:
+        return "version";
     case Refusal::wrong_length:
         return "wrong_length";
     case Refusal::trailing_blanks:

@@ -8,10 +8,12 @@
 // one line on standard error, nothing on standard output and status 2. A text that starts with
 // --read is read back: what it reads encodes to letters at most two away from those given,
 // either way up, or to the font string given, and a right font string is never refused; a
-// refusal is one line on standard error and status 2, as for --imb; so is --scan's. Any other
-// text gets the title box, then the usage screen exactly when the text is no ZIP code in one of
-// the three forms, else the result with its font string, check digit and bars, and nothing on
-// standard error. At the input's width w (1 to 256) the fit rule is checked against that screen:
+// refusal is one line on standard error and status 2, as for --imb; so is --scan's. The text
+// --version, in any case, gets the title box and the line "   Torvelin X.Y.Z" with the build's
+// version, and --help the usage screen. Any other text gets the title box, then the usage screen
+// exactly when the text is no ZIP code in one of the three forms, else the result with its font
+// string, check digit and bars, and nothing on standard error. At the input's width w (1 to
+// 256) the fit rule is checked against that screen:
 // - with every line end taken out, the output is the 80-column output with its line ends
 //   taken out: the rule only ever adds line ends, and never splits or drops a byte;
 // - a line longer than w came from one write: only a single piece too long for any line can
@@ -486,6 +488,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (wide.exit_status != 0 || !wide.errors.empty()) {
         fail("the ZIP-code program ends with status 0 and says nothing on standard error", output);
+    }
+    if (argument == "--VERSION") {
+        if (output != TITLE_BOX + "   Torvelin " TORVELIN_VERSION + CRLF) {
+            fail("--version: the title box and the program's name and version", output);
+        }
+        return 0;
+    }
+    if (argument == "--HELP" && output != TITLE_BOX + USAGE_SCREEN) {
+        fail("--help: the usage screen", output);
     }
 
     if (!std::string_view(output).starts_with(TITLE_BOX)) {
