@@ -1,6 +1,7 @@
 // Reading the command tail once and deciding which bar code it names.
 #include "command.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -26,6 +27,52 @@ bool may_be(std::string_view option, std::size_t index, unsigned char byte)
 {
     return index < option.size() && byte == static_cast<unsigned char>(upper_case(option[index]));
 }
+
+// Whether the kept text holds `word`, in any case, from `start` on.
+bool holds_at(std::string_view kept, std::size_t start, std::string_view word)
+{
+    if (kept.size() < start + word.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < word.size(); ++index) {
+        if (!may_be(word, index, static_cast<unsigned char>(kept[start + index]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the kept text ends at `size`, or goes on there with a blank, an equals sign or a tab:
+// where an option word would end.
+bool ends_at(std::string_view kept, std::size_t size)
+{
+    return kept.size() == size || kept[size] == ' ' || kept[size] == '=' || kept[size] == '\t';
+}
+
+constexpr char32_t EN_DASH = U'\u2013';
+constexpr char32_t EM_DASH = U'\u2014';
+
+// The en or em dash that a word processor makes of two hyphens, where one stands at `start`: as
+// the platform hands it over, its three UTF-8 bytes (Linux) or one character (Windows). Gives
+// the bytes it takes, 0 for none.
+std::size_t dash_at(const postnet::ArgumentText& text, std::size_t start, char32_t& dash)
+{
+    const std::string_view kept = text.kept();
+    for (const char32_t candidate : {EN_DASH, EM_DASH}) {
+        Reason utf8;
+        append_utf8(utf8, candidate);
+        if (holds_at(kept, start, utf8.view())) {
+            dash = candidate;
+            return utf8.size();
+        }
+        if (start < kept.size() && static_cast<unsigned char>(kept[start]) == platform::NOT_ASCII &&
+            text.character_at(start + 1) == candidate) {
+            dash = candidate;
+            return 1;
+        }
+    }
+    return 0;
+}
 #endif
 
 }  // namespace
@@ -35,35 +82,52 @@ bool near_miss_of_option(const Record& record, Reason& reason)
 {
     const postnet::ArgumentText& text = record.postnet.argument;
     const std::string_view kept = text.kept();
+    // "--" alone, as other tools take it for the end of their options: every option by name.
+    if (text.equals("--")) {
+        std::array<std::string_view, SYMBOLOGIES.size() + 1> options{};
+        std::size_t count = 0;
+        for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
+            options[count++] = SYMBOLOGIES[row].option;
+        }
+        options[count++] = "--help";
+#ifdef TORVELIN_VERSION
+        options[count++] = "--version";
+#endif
+        reason = lone_hyphens_reason({options.data(), count});
+        return true;
+    }
+    // One or two dashes where the two hyphens belong.
+    char32_t dash = 0;
+    std::size_t dashes = dash_at(text, 0, dash);
+    char32_t second = 0;
+    const std::size_t more = dashes > 0 ? dash_at(text, dashes, second) : 0;
+    dashes += second == dash ? more : 0;
     for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
         const std::string_view option = SYMBOLOGIES[row].option;
-        const auto starts_as = [kept](std::string_view word) {
-            if (kept.size() < word.size()) {
-                return false;
-            }
-            for (std::size_t index = 0; index < word.size(); ++index) {
-                if (!may_be(word, index, static_cast<unsigned char>(kept[index]))) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        if (starts_as(option) && text.length() > option.size() && kept[option.size()] != ' ') {
+        if (holds_at(kept, 0, option) && text.length() > option.size() &&
+            kept[option.size()] != ' ') {
             reason = near_miss_reason(option, NearMiss::no_blank_after);
             return true;
         }
-        // One hyphen less (of a word that starts with two), then the end, a blank, an equals
-        // sign or a tab.
-        const std::string_view one_hyphen(option.data() + 1, option.size() - 1);
-        const auto ends_after = [kept](std::size_t size) {
-            return kept.size() == size || kept[size] == ' ' || kept[size] == '=' ||
-                   kept[size] == '\t';
-        };
-        if (option.size() > 2 && option[0] == '-' && option[1] == '-' && starts_as(one_hyphen) &&
-            ends_after(one_hyphen.size())) {
+        if (option.size() <= 2 || option[0] != '-' || option[1] != '-') {
+            continue;
+        }
+        // One hyphen less, or dashes for both, then the end, a blank, an equals sign or a tab.
+        const std::string_view word(option.data() + 2, option.size() - 2);
+        if (holds_at(kept, 1, word) && kept[0] == '-' && ends_at(kept, 1 + word.size())) {
             reason = near_miss_reason(option, NearMiss::one_hyphen);
             return true;
         }
+        if (dashes > 0 && holds_at(kept, dashes, word) && ends_at(kept, dashes + word.size())) {
+            reason = near_miss_reason(option, NearMiss::dash, dash);
+            return true;
+        }
+    }
+    // --scan's own option without --scan.
+    constexpr std::string_view DPI = "--dpi";
+    if (holds_at(kept, 0, DPI) && ends_at(kept, DPI.size())) {
+        reason = near_miss_reason(symbology_of(Symbology::scan).option, NearMiss::dpi_without_scan);
+        return true;
     }
     return false;
 }

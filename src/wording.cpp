@@ -121,20 +121,47 @@ void append_character_number(Reason& reason, std::size_t position)
     append_decimal(reason, position);
 }
 
-Reason near_miss_reason(std::string_view option, NearMiss near_miss)
+Reason near_miss_reason(std::string_view option, NearMiss near_miss, char32_t dash)
 {
     Reason reason;
-    if (near_miss == NearMiss::no_blank_after) {
+    switch (near_miss) {
+    case NearMiss::no_blank_after:
         reason.append(option);
         reason.append(" takes its data after a blank");
-    } else {
+        break;
+    case NearMiss::one_hyphen:
+    case NearMiss::dash:
         reason.append("the option is ");
         reason.append(option);
         reason.append(", with two hyphens");
+        if (near_miss == NearMiss::dash) {
+            reason.append(", not ");
+            append_name(reason, dash);
+        }
+        break;
+    case NearMiss::dpi_without_scan:
+        reason.append("--dpi goes after ");
+        reason.append(option);
+        reason.append(", before the file: torvelin ");
+        reason.append(option);
+        reason.append(" --dpi 600 FILE");
+        return reason;
     }
     reason.append(": torvelin ");
     reason.append(option);
     reason.append(" DATA");
+    return reason;
+}
+
+Reason lone_hyphens_reason(std::span<const std::string_view> options)
+{
+    Reason reason("-- alone names no option; the options are ");
+    for (std::size_t index = 0; index < options.size(); ++index) {
+        if (index > 0) {
+            reason.append(index + 1 == options.size() ? " and " : ", ");
+        }
+        reason.append(options[index]);
+    }
     return reason;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "text.hpp"
@@ -31,11 +32,20 @@ void append_this_one(Reason& reason, char32_t character);
 void append_character_number(Reason& reason, std::size_t position);
 
 // How a text missed an option word that it starts almost as: the word with no blank after it
-// ("--imb=DATA", "--imb" and a tab), or with one hyphen ("-imb DATA").
-enum class NearMiss { no_blank_after, one_hyphen };
+// ("--imb=DATA", "--imb" and a tab), with one hyphen ("-imb DATA"), with an en or em dash for
+// the two hyphens ("—imb DATA", as word processors turn them), or --scan's own --dpi without
+// --scan ("--dpi 600 FILE").
+enum class NearMiss { no_blank_after, one_hyphen, dash, dpi_without_scan };
 
 // What such a text probably meant: "--imb takes its data after a blank: torvelin --imb DATA",
-// "the option is --imb, with two hyphens: torvelin --imb DATA".
-[[nodiscard]] Reason near_miss_reason(std::string_view option, NearMiss near_miss);
+// "the option is --imb, with two hyphens: torvelin --imb DATA", "the option is --imb, with two
+// hyphens, not an em dash (—): torvelin --imb DATA", "--dpi goes after --scan, before the
+// file: torvelin --scan --dpi 600 FILE". `dash` is the dash typed, for NearMiss::dash.
+[[nodiscard]] Reason near_miss_reason(std::string_view option, NearMiss near_miss,
+                                      char32_t dash = 0);
+
+// What "--" alone probably meant: "-- alone names no option; the options are --imb, --read,
+// --scan, --help and --version", the `options` in their order.
+[[nodiscard]] Reason lone_hyphens_reason(std::span<const std::string_view> options);
 
 }  // namespace torvelin

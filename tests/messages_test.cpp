@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "command.hpp"
 #include "imb/input.hpp"
 #include "imb/reason.hpp"
 #include "postnet/reason.hpp"
@@ -133,7 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MessageCase{"no_text", "", "", "the usage screen asked for: no line"},
         MessageCase{"question_mark", "?", "", "? asks for the usage screen: no line"},
-        MessageCase{"help", "--HELP", "", "--help asks for the usage screen: no line"},
         MessageCase{"one_character", "1",
                     "torvelin: 1 character: a ZIP code has 5 (12345), 10 "
                     "(12345-6789) or 13 (12345-6789 00)",
@@ -206,8 +206,91 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"outside_ascii", "1234\xDD",
                     "torvelin: character 5 must be a digit; this one is a character outside "
                     "ASCII",
-                    "rule 4: a byte outside ASCII, as Linux hands it over"}),
+                    "rule 4: a byte outside ASCII, as Linux hands it over"},
+        // Near misses of the options: what was probably meant instead of the ZIP code's reason.
+        MessageCase{"help", "--HELP", "", "--help asks for the usage screen: no line"},
+        MessageCase{"lone_hyphens", "--",
+                    "torvelin: -- alone names no option; the options are --imb, --read, --scan, "
+                    "--help and --version",
+                    "-- ends other tools' options; here it names none"},
+        MessageCase{"em_dash", "\xE2\x80\x94imb 01234567094987654321",
+                    "torvelin: the option is --imb, with two hyphens, not an em dash (\u2014): "
+                    "torvelin --imb DATA",
+                    "a word processor's dash for the hyphens, as Linux hands over its bytes"},
+        MessageCase{"two_en_dashes", "\xE2\x80\x93\xE2\x80\x93Read=x",
+                    "torvelin: the option is --read, with two hyphens, not an en dash (\u2013): "
+                    "torvelin --read DATA",
+                    "each hyphen made a dash, the word in any case, an equals sign after it"},
+        MessageCase{"dash_word_run_on", "\xE2\x80\x94imbx",
+                    "torvelin: 7 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+                    "(12345-6789 00)",
+                    "no option word after the dash: the ZIP code's own reason"},
+        MessageCase{"dpi_without_scan", "--dpi 600 labels.png",
+                    "torvelin: --dpi goes after --scan, before the file: torvelin --scan --dpi "
+                    "600 FILE",
+                    "--scan's option without --scan"},
+        MessageCase{"dpi_equals_without_scan", "--DPI=600",
+                    "torvelin: --dpi goes after --scan, before the file: torvelin --scan --dpi "
+                    "600 FILE",
+                    "in any case, with an equals sign"},
+        MessageCase{"dpi_run_on", "--dpix",
+                    "torvelin: 6 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+                    "(12345-6789 00)",
+                    "not the word --dpi"}),
     test::NameOfRow());
+
+// A dash as the platforms that hand over whole characters (Windows) give it: one character. The
+// record holds the text as the tail is read, a to z upper-cased.
+TEST(NearMiss, NamesADashHandedOverAsOneCharacter)
+{
+    struct Row {
+        std::u32string tail;
+        std::string reason;
+    };
+    for (const Row& row : {Row{U"\u2014IMB 0",
+                               "the option is --imb, with two hyphens, not an em dash (\u2014): "
+                               "torvelin --imb DATA"},
+                           Row{U"\u2013\u2013SCAN",
+                               "the option is --scan, with two hyphens, not an en dash "
+                               "(\u2013): torvelin --scan DATA"}}) {
+        Record record;
+        for (const char32_t character : row.tail) {
+            record.postnet.argument.push_back(platform::tail_character_of(character));
+        }
+        Reason reason;
+        ASSERT_TRUE(near_miss_of_option(record, reason));
+        EXPECT_EQ(reason.view(), row.reason);
+    }
+}
+
+// A --dpi typed after the file: where the name cannot be opened and ends with " --dpi N", the
+// reason says where it goes.
+TEST(ScanRefusal, SaysThatDpiGoesBeforeTheFile)
+{
+    struct Row {
+        std::string tail;
+        std::string message;
+    };
+    for (const Row& row :
+         {Row{"--scan /nonexistent/labels.png --dpi 300",
+              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 300: No such file or "
+              "directory; --dpi goes before the file: torvelin --scan --dpi 300 FILE"},
+          Row{"--scan /nonexistent/labels.png --DPI 9601",
+              "torvelin: --scan: cannot open /nonexistent/labels.png --DPI 9601: No such file or "
+              "directory; --dpi goes before the file: torvelin --scan --dpi 9601 FILE"},
+          Row{"--scan /nonexistent/labels.png",
+              "torvelin: --scan: cannot open /nonexistent/labels.png: No such file or directory"},
+          Row{"--scan /nonexistent/x--dpi 300",
+              "torvelin: --scan: cannot open /nonexistent/x--dpi 300: No such file or directory"},
+          Row{"--scan /nonexistent/x.png --dpi 123456",
+              "torvelin: --scan: cannot open /nonexistent/x.png --dpi 123456: No such file or "
+              "directory"}}) {
+        const test::Capture capture = test::run_program(row.tail, 80, true);
+        EXPECT_EQ(capture.exit_status, 2) << row.tail;
+        EXPECT_EQ(capture.output, "") << row.tail;
+        EXPECT_EQ(capture.errors, row.message + "\n") << row.tail;
+    }
+}
 
 // Characters as the platforms that hand over whole characters (Windows, the page) name them.
 TEST(Reasons, NameTheCharactersPeopleTypeUnawares)

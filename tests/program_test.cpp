@@ -206,8 +206,8 @@ TEST(ZipRefusal, TellsItsReasonOnlyWhereTheScreenWentOutOfSight)
     EXPECT_EQ(accepted.errors, "");
 }
 
-// A text that starts almost as the option --imb keeps the usage screen on standard output (it
-// is the program's screen, not an error), and the terminal's line says what was probably meant.
+// A text that starts almost as an option keeps the usage screen on standard output (it is the
+// program's screen, not an error), and the terminal's line says what was probably meant.
 TEST(ZipRefusal, SaysWhatANearMissOfAnOptionProbablyMeant)
 {
     const std::string usage = golden("usage.out");
@@ -224,7 +224,16 @@ TEST(ZipRefusal, SaysWhatANearMissOfAnOptionProbablyMeant)
           Row{{"--IMB\t01234567094987654321"}, no_blank},
           Row{{"--imb01234567094987654321"}, no_blank},
           Row{{"-imb", "01234567094987654321"}, one_hyphen},
-          Row{{"-Imb=01234567094987654321"}, one_hyphen}, Row{{"-imb"}, one_hyphen}}) {
+          Row{{"-Imb=01234567094987654321"}, one_hyphen}, Row{{"-imb"}, one_hyphen},
+          Row{{"\xE2\x80\x94imb", "01234567094987654321"},
+              "torvelin: the option is --imb, with two hyphens, not an em dash (\u2014): "
+              "torvelin --imb DATA\n"},
+          Row{{"--"},
+              "torvelin: -- alone names no option; the options are --imb, --read, --scan, "
+              "--help and --version\n"},
+          Row{{"--dpi", "600", "labels.png"},
+              "torvelin: --dpi goes after --scan, before the file: torvelin --scan --dpi 600 "
+              "FILE\n"}}) {
         const Outcome run = run_with_errors_on_terminal(row.words);
         EXPECT_EQ(run.exit_status, 0) << row.words[0];
         EXPECT_TRUE(same_screen(run.output, usage)) << row.words[0];

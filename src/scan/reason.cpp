@@ -55,6 +55,11 @@ Reason scan_reason(const Found& found)
         append_file(reason, found);
         reason.append(": ");
         reason.append(found.detail.view());
+        if (found.dpi_after_file.size() > 0) {
+            reason.append("; --dpi goes before the file: torvelin --scan --dpi ");
+            reason.append(found.dpi_after_file.view());
+            reason.append(" FILE");
+        }
         break;
     case Refusal::cannot_read:
         reason.append("cannot read ");

@@ -29,6 +29,31 @@ void append_to_name(FileName& name, const platform::TailCharacter& next)
     name.append(utf8.view());
 }
 
+// The N where `name` ends with a blank, --dpi in any case, a blank and N (1 to 5 digits): a
+// --dpi typed after the file, which goes before it. Empty where it does not.
+std::string_view dpi_after(std::string_view name)
+{
+    std::size_t digits = 0;
+    while (digits < name.size() && name[name.size() - 1 - digits] >= '0' &&
+           name[name.size() - 1 - digits] <= '9') {
+        ++digits;
+    }
+    constexpr std::string_view DPI = " --dpi ";
+    if (digits == 0 || digits > 5 || name.size() < DPI.size() + digits) {
+        return {};
+    }
+    const std::size_t start = name.size() - digits - DPI.size();
+    for (std::size_t index = 0; index < DPI.size(); ++index) {
+        const char byte = name[start + index];
+        const char lower =
+            byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte;
+        if (lower != DPI[index]) {
+            return {};
+        }
+    }
+    return {name.data() + name.size() - digits, digits};
+}
+
 // How far, in pixels, the clear space around a row of bars is looked for: half an inch, or where
 // the resolution is not known 25 of its widest bar's widths (half an inch at 0.020 in).
 double clear_limit(const Resolution& resolution, const Search& search, const BarRow& row)
@@ -207,6 +232,7 @@ void read_scan(TailReader& reader, Record& record)
     case platform::ImageFileOutcome::loaded:
         break;
     case platform::ImageFileOutcome::cannot_open:
+        found.dpi_after_file.append(dpi_after(rest));
         refuse(record, Refusal::cannot_open);
         return;
     case platform::ImageFileOutcome::cannot_read:

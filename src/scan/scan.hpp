@@ -59,6 +59,9 @@ struct Found {
     Refusal refusal = Refusal::none;
     Reason detail;  // the system's or the decoder's words, for a file that could not be read
     ShownName file;
+    // The N of a name that cannot be opened and ends with " --dpi N": the --dpi meant to go
+    // before it.
+    Text<5> dpi_after_file;
     bool dpi_given = false;  // --dpi, which the file's own resolution gives way to
     Resolution resolution;   // from --dpi or the file; {0, 0} where neither says
     std::size_t width = 0;   // the image's size, in pixels

@@ -172,16 +172,22 @@ console_80 | console_40)
 
 console_refusal)
     # A refused ZIP code at a console, as a Windows user meets it: with the screen redirected
-    # to a file, the pane shows the reason's line (for a near miss of --imb, what it probably
-    # meant); with the screen in the pane too, the usage screen and no line.
+    # to a file, the pane shows the reason's line (for a near miss of an option, what it
+    # probably meant; Windows hands over an em dash as one character); with the screen in the
+    # pane too, the usage screen and no line. --help asks for the usage screen: no line.
     for row in "1234|torvelin: 4 digits: a ZIP code that lost its leading zero? Try 01234" \
-        "-imb 01234567094987654321|torvelin: the option is --imb, with two hyphens: torvelin --imb DATA"; do
+        "-imb 01234567094987654321|torvelin: the option is --imb, with two hyphens: torvelin --imb DATA" \
+        "—imb 01234567094987654321|torvelin: the option is --imb, with two hyphens, not an em dash (—): torvelin --imb DATA" \
+        "--dpi 600 x.png|torvelin: --dpi goes after --scan, before the file: torvelin --scan --dpi 600 FILE"; do
         words=${row%%|*} line=${row#*|}
         in_pane 100 "'$program' $words >'$dir/screen.out'"
         [ "$status" = 0 ] || fail "$words: exit status '$status'"
         grep -qxF "$line" "$dir/pane.utf8" || fail "$words: the pane lacks '$line'"
         expect_file "$dir/screen.out" "$golden/usage.out" "$words: the redirected screen"
     done
+    in_pane 100 "'$program' --help >'$dir/screen.out'"
+    grep -q '^torvelin:' "$dir/pane.utf8" && fail "--help: a reason's line"
+    expect_file "$dir/screen.out" "$golden/usage.out" "--help: the redirected screen"
     in_pane 100 "'$program' 1234"
     grep -q '^torvelin:' "$dir/pane.utf8" && fail "1234 on the console: a reason's line too"
     grep -q 'ZIP' "$dir/pane.utf8" || fail "1234 on the console: no usage screen"
