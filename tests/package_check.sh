@@ -3,10 +3,11 @@
 # them: lintian finds no error or warning, the program is hardened, and both install, the
 # program runs and has its manual page, fontconfig finds the font, and both purge without
 # leaving a file behind. Installs for real, as root or through sudo (tools/as-root); it refuses
-# to run where either package is installed already, and on every way out it purges exactly what
-# its own apt transaction installed (as apt's history records it), the packages that apt
-# brought along included, and any package it left part-way installed; it names anything it could
-# not remove, and then fails.
+# to run where either package is installed already, and on every way out, a signal's included,
+# it purges exactly what its own apt transaction installed (as that transaction's history file
+# of its own records it: tests/package_record.sh), the packages that apt brought along included;
+# it names a part-way installed package that the record does not name and leaves it alone, and
+# it names anything of its own it could not remove, and then fails.
 #
 # usage: tests/package_check.sh DIR   (DIR holds the .deb and .changes from tools/build-deb)
 set -euo pipefail
@@ -18,16 +19,6 @@ changes=$(ls "$dir"/torvelin_*_amd64.changes)
 as_root() { "$top/tools/as-root" env DEBIAN_FRONTEND=noninteractive "$@"; }
 installed() { dpkg-query -W -f '${db:Status-Status} ${Package}\n' 2>/dev/null |
     sed -n 's/^installed //p' | sort; }
-# Every package dpkg knows, with its state: "half-configured name", "installed name" ...
-states() { dpkg-query -W -f '${db:Status-Status} ${Package}\n' 2>/dev/null | sort; }
-# apt's record of its transactions, and the packages that the "Install:" lines of a part of it
-# name, one a line, the machine's own architecture left off.
-history=/var/log/apt/history.log
-native=$(dpkg --print-architecture)
-installed_by() {
-    sed -n 's/^Install: //p' | sed 's/ ([^)]*)//g' | tr ',' '\n' | sed 's/^ *//; s/ *$//' |
-        sed "s/:$native\$//; s/:all\$//" | grep -v '^$' || true
-}
 
 # Each list is read whole before grep looks in it: a grep -q that stops at its first match would
 # otherwise end the writer with SIGPIPE, which pipefail reports as a failure.
@@ -40,40 +31,14 @@ for package in torvelin fonts-torvelin; do
     fi
 done
 scratch=$(mktemp -d)
-states >"$scratch/before"
-: >"$scratch/ours"
-# Removes what the check installed: what its apt transaction installed, by apt's own record
-# (not whatever else another process installed meanwhile), and any package now part-way
-# installed (unpacked, half-configured ...) that was not so before; then its scratch folder.
-# Fails, naming them, where a package of these is still there.
+# The check's own apt history, and the purge of what it names.
+source "$top/tests/package_record.sh"
+# Removes what the check installed, by its own transaction's record, then its scratch folder.
 cleanup() {
-    local added present="" left="" package failed=0
-    added=$( { cat "$scratch/ours"
-        states | comm -13 "$scratch/before" - |
-            awk '$1 != "installed" && $1 != "not-installed" && $1 != "config-files" { print $2 }'
-    } | sort -u)
-    # Those still there in any way: apt cannot even find one that is gone, a package of ours
-    # that came from a file.
-    still_there() {
-        case $(dpkg-query -W -f '${db:Status-Status}' "$1" 2>/dev/null || true) in
-        "" | not-installed) return 1 ;;
-        esac
-    }
-    for package in $added; do
-        still_there "$package" && present="$present $package"
-    done
-    if [ -n "$present" ]; then
-        # shellcheck disable=SC2086
-        as_root apt-get purge -y $present >/dev/null || failed=1
-        for package in $present; do
-            still_there "$package" && left="$left $package"
-        done
-    fi
+    local status=0
+    remove_recorded || status=1
     rm -rf "$scratch"
-    if [ -n "$left" ] || [ "$failed" = 1 ]; then
-        echo "package_check: could not remove what it installed:${left:- (the purge failed)}" >&2
-        return 1
-    fi
+    return "$status"
 }
 trap 'status=$?; cleanup || status=1; exit "$status"' EXIT
 trap 'exit 130' INT
@@ -140,11 +105,10 @@ if [ -n "${unexpected:-}" ]; then
 fi
 
 echo "--- install, run, purge"
-offset=$(as_root stat -c %s "$history" 2>/dev/null || echo 0)
-as_root apt-get install -y "$(realpath "$deb")" "$(realpath "$font_deb")"
-as_root tail -c +"$((offset + 1))" "$history" | installed_by >"$scratch/ours"
+apt_recorded install -y "$(realpath "$deb")" "$(realpath "$font_deb")"
+ours=$(recorded_installs)
 for package in torvelin fonts-torvelin; do
-    grep -qx "$package" "$scratch/ours" ||
+    grep -qx "$package" <<<"$ours" ||
         { echo "FAIL: apt's history does not record that this check installed $package"; exit 1; }
 done
 torvelin 12345-6789 | cmp - "$top/tests/golden/result_12345-6789.out"
