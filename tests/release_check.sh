@@ -5,11 +5,12 @@
 # installs the packages built here. Runs as root (CI does); the folder is removed afterwards, and
 # only once nothing is mounted below it: the host's /dev is bound into it.
 #
-# The whole check runs in a mount namespace of its own, with private propagation, and each step
-# in the fresh system in a PID namespace of its own that ends when the check does: whatever it
-# mounts is seen by it alone and is gone when it ends, and whatever a step starts ends with it,
-# however the check ends (SIGKILL too), so that the host's /dev, /proc and /sys are never left
-# bound below a folder that the host might delete.
+# The whole check runs in a mount namespace of its own, with private propagation, and each step,
+# debootstrap's included, in a PID namespace of its own that ends when the check does: whatever
+# it mounts is seen by it alone and is gone when it ends, and whatever a step starts ends with
+# it, however the check ends (SIGKILL too), so that the host's /dev, /proc and /sys are never
+# left bound below a folder that the host might delete. What it writes or mounts into the fresh
+# system from this machine goes through no symbolic link there (tests/no_links.sh).
 #
 # usage: tests/release_check.sh RELEASE [DEBS-DIR]    (RELEASE: bookworm or trixie; DEBS-DIR
 #        holds the packages built on this machine, to install on that release)
@@ -28,6 +29,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 debootstrap=${TORVELIN_DEBOOTSTRAP:-debootstrap}
 chroot=${TORVELIN_CHROOT:-chroot}
 decoys=${TORVELIN_DECOY_SYSTEM:-}
+# refuse_links: a path into the fresh system with no symbolic link in it.
+source "$top/tests/no_links.sh"
 
 # Everything of the run, the log included, is in one scratch folder, named by its real path.
 # A path with a control character in it (a line end, say) is refused: nothing that names the
@@ -120,20 +123,25 @@ step() { echo "=== $release: $*"; }
 # certificate authority (NODE_EXTRA_CA_CERTS, for a proxy on the way to the npm registry), the
 # fresh system gets the same, so that npm reaches the registry there too.
 extra_ca=()
-# It runs in the background and is waited for, so that a signal to this script is taken at once
-# (bash takes a trapped signal only after a foreground command ends) and the cleanup ends it. It
-# runs as the first process of a PID namespace: when that process ends, everything started in
-# the namespace ends too. unshare, which starts it, is killed when this script ends in any way
-# (its parent-death signal), and kills it in turn. The namespace's own /proc is mounted over the
-# fresh system's, in a mount namespace of the step's own: its processes find themselves there
-# under their own numbers (LeakSanitizer, for one, reads its threads from /proc).
+# A step runs in the background and is waited for, so that a signal to this script is taken at
+# once (bash takes a trapped signal only after a foreground command ends) and the cleanup ends
+# it. It runs as the first process of a PID namespace: when that process ends, everything started
+# in the namespace ends too. unshare, which starts it, is killed when this script ends in any way
+# (its parent-death signal), and kills it in turn. The namespace's own /proc is mounted at PROC,
+# in a mount namespace of the step's own: its processes find themselves there under their own
+# numbers (LeakSanitizer, for one, reads its threads from /proc). run_step PROC COMMAND...
 inside=""
-in_root() {
-    setpriv --pdeathsig KILL unshare --pid --kill-child=KILL --mount-proc="$root/proc" -- \
-        "$chroot" "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 TERM=xterm "${extra_ca[@]}" bash -c "$1" &
+run_step() {
+    local proc=$1
+    shift
+    setpriv --pdeathsig KILL unshare --pid --kill-child=KILL --mount-proc="$proc" -- "$@" &
     inside=$!
     wait "$inside"
+}
+# A step in the fresh system: run_step with the namespace's /proc over the system's.
+in_root() {
+    run_step "$root/proc" "$chroot" "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM=xterm "${extra_ca[@]}" bash -c "$1"
 }
 
 step "a fresh minimal system"
@@ -144,8 +152,16 @@ mirrors=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p; s/^deb  *\(\[[^]]*\] *\)\{0,1\}\(h
     /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true)
 mirror=$(printf '%s\n' "$mirrors" | grep -v security | head -n 1 || true)
 security=$(printf '%s\n' "$mirrors" | grep security | head -n 1 || true)
-"$debootstrap" --variant=minbase --include=git "$release" "$root" ${mirror:+"$mirror"} \
-    >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log"; exit 1; }
+# debootstrap runs on this machine, as a step: what it starts (dpkg, the packages' scripts in
+# the new system) and what it mounts there end with it, or with the check.
+run_step /proc "$debootstrap" --variant=minbase --include=git "$release" "$root" \
+    ${mirror:+"$mirror"} >"$work/debootstrap.log" 2>&1 ||
+    { tail -n 20 "$work/debootstrap.log"; exit 1; }
+# What is written or mounted into the fresh system from here: its paths hold no link.
+for path in proc sys dev etc/resolv.conf etc/apt/sources.list.d/security.list root/torvelin \
+    root/extra-ca.crt root/debs; do
+    refuse_links "$root" "$path" || exit 1
+done
 if [ "$release" = bookworm ] || [ "$release" = trixie ]; then
     # The security updates, as an installed system has them, from the machine's own security
     # mirror; where its sources name none, there is no host to take them from.
