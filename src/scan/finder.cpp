@@ -1,6 +1,6 @@
-// Finding rows of bars: a threshold from the image's own grays, the ink's marks labelled in one
-// pass over the rows with their sizes and moments, the bar-shaped ones kept, and chains of them
-// at an even pitch.
+// Finding rows of bars: thresholds from the grays of each part of the image, the ink's marks
+// labelled in one pass over the rows with their sizes and moments, the bar-shaped ones kept,
+// and chains of them at an even pitch.
 #include "scan/finder.hpp"
 
 #include <algorithm>
@@ -13,84 +13,197 @@ namespace {
 
 constexpr std::uint32_t NONE = 0xFFFF'FFFF;
 
-// The threshold between ink and paper: the gray that best splits the image's grays in two
-// (Otsu's method), then moved to halfway between the two halves' mean grays, which is where a
-// blurred edge is half ink, so that bars keep their widths. Nothing where ink and paper are
-// not that far apart: a blank image.
-bool ink_threshold(const GrayImage& image, Search& search)
+// The threshold between ink and paper, tile by tile, from the grays of the tile's own
+// neighbourhood (the tile and the eight around it): one threshold for a whole image cannot
+// serve paper that a lamp lights unevenly, nor a light gray print beside black text. In each
+// neighbourhood the grays are split in two where they best split (Otsu's method), and the
+// threshold set halfway between the two halves' mean grays, which is where a blurred edge is
+// half ink, so that bars keep their widths. A neighbourhood is all one gray, and its tile has
+// no limit of its own, where its halves are not LEAST_CONTRAST apart, or are not SEPARATION
+// times as far apart as the grays of either spread (their standard deviation): noise alone,
+// split in two, even where white clips it, comes apart at most 2.8 times the wider half's
+// spread, and bars 0.020 in wide blurred by 2 pixels at 300 dpi 3.7 times.
+constexpr double LEAST_CONTRAST = 20;
+constexpr double SEPARATION = 3.2;
+
+// Grays counted BIN_GRAYS to a bin, each tile's count in a 16-bit count (32 x 32 = 1,024 pixels).
+constexpr std::size_t BINS = 64;
+constexpr std::size_t BIN_GRAYS = 256 / BINS;
+static_assert(TILE * TILE < 0x10000);
+
+void count_tiles(const GrayImage& image, std::size_t across, std::uint16_t* counts)
 {
-    std::array<std::uint64_t, 256> counts{};
-    const std::size_t pixels = image.width * image.height;
-    for (std::size_t index = 0; index < pixels; ++index) {
-        ++counts[image.pixels[index]];
-    }
-    // The mean grays at and below, and above, a threshold.
-    const auto means = [&counts](std::size_t split, double& dark, double& light) {
-        double dark_count = 0;
-        double dark_sum = 0;
-        double light_count = 0;
-        double light_sum = 0;
-        for (std::size_t gray = 0; gray < counts.size(); ++gray) {
-            const auto count = static_cast<double>(counts[gray]);
-            (gray <= split ? dark_count : light_count) += count;
-            (gray <= split ? dark_sum : light_sum) += count * static_cast<double>(gray);
+    for (std::size_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* pixels = image.pixels + y * image.width;
+        std::uint16_t* tile = counts + (y / TILE) * across * BINS;
+        for (std::size_t left = 0; left < image.width; left += TILE, tile += BINS) {
+            const std::size_t right = std::min(image.width, left + TILE);
+            // A tile's row in one bin, as most of a page's paper is, counted at once.
+            std::uint8_t darkest = 255;
+            std::uint8_t lightest = 0;
+            for (std::size_t x = left; x < right; ++x) {
+                darkest = std::min(darkest, pixels[x]);
+                lightest = std::max(lightest, pixels[x]);
+            }
+            if (darkest / BIN_GRAYS == lightest / BIN_GRAYS) {
+                tile[darkest / BIN_GRAYS] += static_cast<std::uint16_t>(right - left);
+                continue;
+            }
+            for (std::size_t x = left; x < right; ++x) {
+                ++tile[pixels[x] / BIN_GRAYS];
+            }
         }
-        dark = dark_count > 0 ? dark_sum / dark_count : 0;
-        light = light_count > 0 ? light_sum / light_count : 255;
-        return dark_count > 0 && light_count > 0;
-    };
-    double total = 0;
-    for (std::size_t gray = 0; gray < counts.size(); ++gray) {
-        total += static_cast<double>(gray) * static_cast<double>(counts[gray]);
     }
-    const auto all = static_cast<double>(pixels);
+}
+
+// The most a neighbourhood's smoothed ink may weigh (nine pixels' grays summed), or 0 where it
+// has no ink.
+std::uint16_t limit_of(const std::array<std::uint32_t, BINS>& counts)
+{
+    double all = 0;
+    double sum = 0;
+    double squares = 0;
+    for (std::size_t bin = 0; bin < BINS; ++bin) {
+        const auto count = static_cast<double>(counts[bin]);
+        const auto gray = static_cast<double>(bin);
+        all += count;
+        sum += count * gray;
+        squares += count * gray * gray;
+    }
     double below = 0;
     double below_sum = 0;
-    double best = -1;
-    std::size_t split = 0;
-    for (std::size_t gray = 0; gray + 1 < counts.size(); ++gray) {
-        below += static_cast<double>(counts[gray]);
-        below_sum += static_cast<double>(gray) * static_cast<double>(counts[gray]);
+    double below_squares = 0;
+    double best = 0;
+    double dark = 0;
+    double light = 0;
+    double spread = 0;
+    for (std::size_t bin = 0; bin + 1 < BINS; ++bin) {
+        const auto count = static_cast<double>(counts[bin]);
+        const auto gray = static_cast<double>(bin);
+        below += count;
+        below_sum += count * gray;
+        below_squares += count * gray * gray;
         const double above = all - below;
         if (below == 0 || above == 0) {
             continue;
         }
-        const double gap = (total - below_sum) / above - below_sum / below;
+        const double dark_mean = below_sum / below;
+        const double light_mean = (sum - below_sum) / above;
+        const double gap = light_mean - dark_mean;
         const double between = below * above * gap * gap;
         if (between > best) {
             best = between;
-            split = gray;
+            dark = dark_mean;
+            light = light_mean;
+            // The wider spread of the halves' grays about their own means.
+            spread = std::max({0.0, (below_squares - below_sum * dark_mean) / below,
+                               (squares - below_squares - (sum - below_sum) * light_mean) / above});
         }
     }
-    double dark = 0;
-    double light = 0;
-    if (best < 0 || !means(split, dark, light)) {
-        return false;
+    const double gap = (light - dark) * BIN_GRAYS;
+    const double spread_grays = __builtin_sqrt(spread) * BIN_GRAYS;
+    if (best == 0 || gap < LEAST_CONTRAST || gap < SEPARATION * spread_grays) {
+        return 0;
     }
-    // Ink is at least a quarter of the way from black to white darker than the paper.
-    constexpr double LEAST_CONTRAST = 64;
-    if (light - dark < LEAST_CONTRAST) {
-        return false;
-    }
-    search.threshold = static_cast<std::uint8_t>((dark + light) / 2);
-    // The grays of ink and paper themselves, past their edges' grays: each side's median.
-    const auto median = [&counts](std::size_t from, std::size_t to) {
-        std::uint64_t side = 0;
-        for (std::size_t gray = from; gray <= to; ++gray) {
-            side += counts[gray];
-        }
-        std::uint64_t seen = 0;
-        for (std::size_t gray = from; gray <= to; ++gray) {
-            seen += counts[gray];
-            if (2 * seen >= side) {
-                return static_cast<double>(gray);
+    // Each bin's grays are counted at their middle.
+    const double threshold = (dark + light + 1) * BIN_GRAYS / 2 - 0.5;
+    return static_cast<std::uint16_t>(9 * threshold + 1);
+}
+
+// Each tile's own limit, and where it has none its own gray, nine times (as a limit weighs it).
+void tile_limits(const std::uint16_t* counts, std::size_t across, std::size_t down,
+                 std::uint16_t* own, std::uint16_t* grays)
+{
+    for (std::size_t tile_y = 0; tile_y < down; ++tile_y) {
+        for (std::size_t tile_x = 0; tile_x < across; ++tile_x) {
+            std::array<std::uint32_t, BINS> around{};
+            for (std::size_t y = tile_y > 0 ? tile_y - 1 : 0; y <= tile_y + 1 && y < down; ++y) {
+                for (std::size_t x = tile_x > 0 ? tile_x - 1 : 0; x <= tile_x + 1 && x < across;
+                     ++x) {
+                    const std::uint16_t* tile = counts + (y * across + x) * BINS;
+                    for (std::size_t bin = 0; bin < BINS; ++bin) {
+                        around[bin] += tile[bin];
+                    }
+                }
+            }
+            const std::size_t index = tile_y * across + tile_x;
+            own[index] = limit_of(around);
+            if (own[index] == 0) {
+                const std::uint16_t* tile = counts + index * BINS;
+                double pixels = 0;
+                double sum = 0;
+                for (std::size_t bin = 0; bin < BINS; ++bin) {
+                    pixels += tile[bin];
+                    sum += tile[bin] * (static_cast<double>(bin * BIN_GRAYS) + 1.5);
+                }
+                grays[index] = static_cast<std::uint16_t>(pixels > 0 ? 9 * sum / pixels : 0);
             }
         }
-        return static_cast<double>(to);
-    };
-    search.ink = median(0, search.threshold);
-    search.paper = median(search.threshold + 1U, 255);
-    return search.paper - search.ink >= LEAST_CONTRAST;
+    }
+}
+
+// A tile whose neighbourhood is all one gray has no ink where that gray is paper's; where it is
+// ink's by the limit of the nearest tile within LIMIT_REACH tiles that has one, it takes that
+// limit, so that the middle of a wide bar (0.025 in is 240 pixels at 9600 dpi) or of a block of
+// ink stays ink.
+constexpr std::size_t LIMIT_REACH = 2;
+
+void spread_limits(const std::uint16_t* own, const std::uint16_t* grays, std::size_t across,
+                   std::size_t down, std::uint16_t* limits)
+{
+    for (std::size_t tile_y = 0; tile_y < down; ++tile_y) {
+        for (std::size_t tile_x = 0; tile_x < across; ++tile_x) {
+            const std::size_t index = tile_y * across + tile_x;
+            limits[index] = own[index];
+            // Ring after ring around the tile, nearest first.
+            for (std::size_t ring = 1; limits[index] == 0 && ring <= LIMIT_REACH; ++ring) {
+                std::uint16_t found = 0;
+                const std::size_t top = tile_y > ring ? tile_y - ring : 0;
+                const std::size_t left = tile_x > ring ? tile_x - ring : 0;
+                for (std::size_t y = top; y <= tile_y + ring && y < down && found == 0; ++y) {
+                    for (std::size_t x = left; x <= tile_x + ring && x < across && found == 0;
+                         ++x) {
+                        found = own[y * across + x];
+                    }
+                }
+                if (found != 0) {
+                    limits[index] = grays[index] < found ? found : std::uint16_t{0};
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Which pixels of row `y` are ink: the nine grays around each, summed, under its tile's limit.
+// The sum weighs noise a third as much as one pixel does, and a speck of it as nothing.
+void ink_row(const GrayImage& image, const Search& search, std::size_t y, std::uint16_t* columns,
+             std::uint8_t* ink)
+{
+    const std::size_t width = image.width;
+    const std::uint8_t* above = image.pixels + (y > 0 ? y - 1 : y) * width;
+    const std::uint8_t* row = image.pixels + y * width;
+    const std::uint8_t* below = image.pixels + (y + 1 < image.height ? y + 1 : y) * width;
+    const std::uint16_t* limits = search.limits + (y / TILE) * search.tiles_across;
+    for (std::size_t tile = 0; tile < search.tiles_across; ++tile) {
+        const std::size_t left = tile * TILE;
+        const std::size_t right = std::min(width, left + TILE);
+        const std::uint16_t limit = limits[tile];
+        if (limit == 0) {
+            std::fill(ink + left, ink + right, std::uint8_t{0});
+            continue;
+        }
+        const std::size_t first = left > 0 ? left - 1 : 0;
+        const std::size_t last = right < width ? right : width - 1;
+        for (std::size_t x = first; x <= last; ++x) {
+            columns[x] = static_cast<std::uint16_t>(above[x] + row[x] + below[x]);
+        }
+        for (std::size_t x = left; x < right; ++x) {
+            const unsigned sum = unsigned{columns[x > 0 ? x - 1 : x]} + columns[x] +
+                                 columns[x + 1 < width ? x + 1 : x];
+            ink[x] = sum < limit ? 1 : 0;
+        }
+    }
 }
 
 // A mark of ink, as far as the rows so far have found it: merged marks point to the one that
@@ -164,23 +277,31 @@ void merge(Mark* marks, std::uint32_t into, std::uint32_t from)
 
 // Labels the ink's marks, row by row, 8-connected. Returns how many marks were made, or NONE
 // where the memory ran out.
-std::uint32_t label_marks(const GrayImage& image, const std::array<bool, 256>& ink, Mark* marks,
-                          std::size_t most_marks, Run* previous, Run* current)
+std::uint32_t label_marks(const GrayImage& image, const Search& search, Mark* marks,
+                          std::size_t most_marks, Run* previous, Run* current,
+                          std::uint16_t* columns, std::uint8_t* ink)
 {
     std::uint32_t made = 0;
     std::size_t previous_count = 0;
     for (std::uint32_t row = 0; row < image.height; ++row) {
-        const std::uint8_t* pixels = image.pixels + std::size_t{row} * image.width;
+        ink_row(image, search, row, columns, ink);
         std::size_t count = 0;
         std::size_t touching = 0;  // the first run of the row above that can still touch
         const auto width = static_cast<std::uint32_t>(image.width);
         for (std::uint32_t x = 0; x < width;) {
-            if (!ink[pixels[x]]) {
-                ++x;
+            if (ink[x] == 0) {
+                // Paper, eight pixels at a time where it is.
+                std::uint64_t eight = 0;
+                while (x + 8 <= width && (__builtin_memcpy(&eight, ink + x, 8), eight == 0)) {
+                    x += 8;
+                }
+                while (x < width && ink[x] == 0) {
+                    ++x;
+                }
                 continue;
             }
             const std::uint32_t left = x;
-            while (x < width && ink[pixels[x]]) {
+            while (x < width && ink[x] != 0) {
                 ++x;
             }
             const std::uint32_t right = x;
@@ -284,8 +405,11 @@ bool follows(const Bar& bar, const Bar& next)
 
 std::size_t work_bytes(std::size_t width, std::size_t height)
 {
-    // Two rows of runs, a mark for every 64 pixels, and the bars and their rows after them.
-    return 2 * (width / 2 + 2) * sizeof(Run) + (width * height / 64 + 65'536) * sizeof(Mark) +
+    // The tiles' counts, own limits, grays and limits; a row of column sums and of ink; two rows of
+    // runs; a mark for every 64 pixels; and the bars and their rows after them.
+    const std::size_t tiles = (width / TILE + 1) * (height / TILE + 1);
+    return tiles * (BINS + 3) * sizeof(std::uint16_t) + width * (sizeof(std::uint16_t) + 1) +
+           2 * (width / 2 + 2) * sizeof(Run) + (width * height / 64 + 65'536) * sizeof(Mark) +
            (1 << 20);
 }
 
@@ -293,22 +417,39 @@ Search find_bar_rows(const GrayImage& image, Work work, double pixel_aspect)
 {
     Search search;
     Arena arena(work);
-    if (image.width == 0 || image.height == 0 || !ink_threshold(image, search)) {
+    if (image.width == 0 || image.height == 0) {
         return search;
     }
-    std::array<bool, 256> ink{};
-    for (std::size_t gray = 0; gray <= search.threshold; ++gray) {
-        ink[gray] = true;
-    }
+    // The tiles' limits stay, for the clear space to be looked for with; their counts, own
+    // limits and grays are overwritten by the marks.
+    search.tiles_across = (image.width + TILE - 1) / TILE;
+    const std::size_t tiles_down = (image.height + TILE - 1) / TILE;
+    std::uint16_t* limits = arena.take<std::uint16_t>(search.tiles_across * tiles_down);
+    std::uint16_t* columns = arena.take<std::uint16_t>(image.width);
+    auto* ink = arena.take<std::uint8_t>(image.width);
     Run* previous = arena.take<Run>(image.width / 2 + 2);
     Run* current = arena.take<Run>(image.width / 2 + 2);
     const std::size_t most_marks = arena.room<Mark>();
     // Marks are made as the rows find them: the memory is taken whole, and only what is used
     // is written.
     Mark* marks = arena.take<Mark>(0);
-    const std::uint32_t made = previous == nullptr || current == nullptr || marks == nullptr
-                                   ? NONE
-                                   : label_marks(image, ink, marks, most_marks, previous, current);
+    auto* after_runs = reinterpret_cast<std::uint8_t*>(marks);
+    Arena counting(Work{after_runs, marks == nullptr ? 0 : most_marks * sizeof(Mark)});
+    const std::size_t tiles = search.tiles_across * tiles_down;
+    std::uint16_t* counts = counting.take<std::uint16_t>(tiles * BINS);
+    std::uint16_t* own = counting.take<std::uint16_t>(tiles);
+    std::uint16_t* grays = counting.take<std::uint16_t>(tiles);
+    if (limits == nullptr || columns == nullptr || ink == nullptr || previous == nullptr ||
+        current == nullptr || counts == nullptr || own == nullptr || grays == nullptr) {
+        search.outcome = Search::Outcome::too_many_marks;
+        return search;
+    }
+    count_tiles(image, search.tiles_across, counts);
+    tile_limits(counts, search.tiles_across, tiles_down, own, grays);
+    spread_limits(own, grays, search.tiles_across, tiles_down, limits);
+    search.limits = limits;
+    const std::uint32_t made =
+        label_marks(image, search, marks, most_marks, previous, current, columns, ink);
     if (made == NONE) {
         search.outcome = Search::Outcome::too_many_marks;
         return search;

@@ -10,7 +10,8 @@
 namespace torvelin::scan {
 
 // The memory the search works in, which the caller provides: the search takes no other. About
-// 64 bytes a mark on the page and 24 a pixel across are enough (`work_bytes`).
+// 64 bytes a mark on the page, 27 a pixel across and 134 a tile of TILE x TILE pixels are
+// enough (`work_bytes`).
 struct Work {
     std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
@@ -46,17 +47,44 @@ struct BarRow {
 // 32, so that a damaged code is still reported, and more than marks of text line up by chance.
 inline constexpr std::size_t FEWEST_BARS = 20;
 
+// The image is thresholded in square tiles of TILE pixels.
+inline constexpr std::size_t TILE = 32;
+
 struct Search {
     enum class Outcome { searched, too_many_marks };
     Outcome outcome = Outcome::searched;
-    std::uint8_t threshold = 0;  // a pixel this dark or darker is ink
-    double ink = 0;              // the mean gray of the ink, and of the paper
-    double paper = 255;
+    // Each tile's limit, row after row of tiles: a pixel is ink where the grays of the nine
+    // pixels around it (itself among them) sum to less; 0 where the tile has no ink.
+    const std::uint16_t* limits = nullptr;
+    std::size_t tiles_across = 0;
     const Bar* bars = nullptr;  // every row's bars, row after row
     const BarRow* rows = nullptr;
     std::size_t row_count = 0;
 
-    [[nodiscard]] bool is_ink(std::uint8_t pixel) const { return pixel <= threshold; }
+    [[nodiscard]] std::uint16_t limit_at(std::size_t x, std::size_t y) const
+    {
+        return limits[(y / TILE) * tiles_across + x / TILE];
+    }
+
+    [[nodiscard]] bool tile_has_ink(std::size_t x, std::size_t y) const
+    {
+        return limit_at(x, y) != 0;
+    }
+
+    [[nodiscard]] bool is_ink(const GrayImage& image, std::size_t x, std::size_t y) const
+    {
+        const std::uint16_t limit = limit_at(x, y);
+        if (limit == 0) {
+            return false;
+        }
+        const std::size_t left = x > 0 ? x - 1 : x;
+        const std::size_t right = x + 1 < image.width ? x + 1 : x;
+        unsigned sum = 0;
+        for (const std::size_t row : {y > 0 ? y - 1 : y, y, y + 1 < image.height ? y + 1 : y}) {
+            sum += unsigned{image.at(left, row)} + image.at(x, row) + image.at(right, row);
+        }
+        return sum < limit;
+    }
 };
 
 // Searches the image for rows of bars, in the work memory (which the result points into). A

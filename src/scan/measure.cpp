@@ -82,98 +82,205 @@ double gray_at(const GrayImage& image, double x, double y)
            (image.at(left, bottom) * (1 - across) + image.at(right, bottom) * across) * down;
 }
 
-// The grays of the code's own ink and of the paper between its bars: the mean of each bar's
-// middle, and of the middle between each two bars. Means, so that noise, even where black and
-// white clip it, weighs the same in the bars and around them.
+// The grays of the ink and the paper around one bar. Means, so that noise, even where black
+// and white clip it, weighs the same in the bars and around them.
 struct Levels {
     double ink = 0;
     double paper = 255;
 };
 
-Levels levels_of(const GrayImage& image, const Bar* bars, std::size_t count)
+// The mean gray along a line of points from (x, y), `count` of them a pixel apart by (dx, dy).
+double mean_along(const GrayImage& image, double x, double y, double dx, double dy, int count)
 {
+    double sum = 0;
+    for (int point = 0; point < count; ++point) {
+        sum += gray_at(image, x + point * dx, y + point * dy);
+    }
+    return sum / count;
+}
+
+double middle_of(double one, double other, double third)
+{
+    return std::max(std::min(one, other), std::min(std::max(one, other), third));
+}
+
+// One bar's own grays: its ink the mean along the middle half of its middle line; its paper above
+// and below it, a bar's width past its ends, where blur has left the paper as it was, and between
+// it and the next bar. Of those three the middle one: a mark beside the code darkens one of them.
+Levels bar_levels(const GrayImage& image, const Bar* bars, std::size_t count, std::size_t index)
+{
+    const Bar& bar = bars[index];
+    const double across_x = -bar.axis_y;
+    const double across_y = bar.axis_x;
+    Levels levels;
     double ink = 0;
-    double paper = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-        const Bar& bar = bars[index];
-        for (const double part : {-0.2, 0.0, 0.2}) {
-            ink += gray_at(image, bar.x + part * bar.length * bar.axis_x,
-                           bar.y + part * bar.length * bar.axis_y);
-        }
-        if (index + 1 < count) {
-            const Bar& next = bars[index + 1];
-            const double length = bar.length < next.length ? bar.length : next.length;
-            for (const double part : {-0.1, 0.0, 0.1}) {
-                paper += gray_at(image, (bar.x + next.x) / 2 + part * length * bar.axis_x,
-                                 (bar.y + next.y) / 2 + part * length * bar.axis_y);
-            }
+    int lines = 0;
+    for (double along = -bar.length / 4; along <= bar.length / 4; along += 1, ++lines) {
+        ink += gray_at(image, bar.x + along * bar.axis_x, bar.y + along * bar.axis_y);
+    }
+    levels.ink = ink / lines;
+    const int wide = std::max(1, static_cast<int>(bar.width));
+    double paper[2] = {};
+    for (int end = 0; end < 2; ++end) {
+        const double reach = (end == 0 ? -1 : 1) * (bar.length / 2 + std::max(2.0, bar.width));
+        for (int line = 0; line < 2; ++line) {
+            const double along = reach + (end == 0 ? -line : line);
+            paper[end] +=
+                mean_along(image, bar.x + along * bar.axis_x - (wide - 1) / 2.0 * across_x,
+                           bar.y + along * bar.axis_y - (wide - 1) / 2.0 * across_y, across_x,
+                           across_y, wide) /
+                2;
         }
     }
-    return {ink / (3.0 * static_cast<double>(count)),
-            paper / (3.0 * static_cast<double>(count - 1))};
+    const Bar& next = bars[index + 1 < count ? index + 1 : index - 1];
+    const double length = std::min(bar.length, next.length) / 2;
+    const int lines_between = std::max(1, static_cast<int>(length));
+    const double between = mean_along(image, (bar.x + next.x) / 2 - length / 2 * bar.axis_x,
+                                      (bar.y + next.y) / 2 - length / 2 * bar.axis_y, bar.axis_x,
+                                      bar.axis_y, lines_between);
+    levels.paper = middle_of(paper[0], paper[1], between);
+    return levels;
+}
+
+// Each bar's levels as the bars around it show them: a straight line fitted to the levels of
+// the nearest bars on either side, so that noise averages out and light that changes along the
+// row is followed.
+constexpr std::size_t LEVEL_REACH = 6;
+
+void levels_of(const GrayImage& image, const Bar* bars, std::size_t count, Levels* levels)
+{
+    std::array<Levels, imb::BARS> own{};
+    for (std::size_t index = 0; index < count; ++index) {
+        own[index] = bar_levels(image, bars, count, index);
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::size_t first = index > LEVEL_REACH ? index - LEVEL_REACH : 0;
+        const std::size_t last = std::min(count - 1, index + LEVEL_REACH);
+        double n = 0;
+        double sum_at = 0;
+        double sum_at_at = 0;
+        double sum_ink = 0;
+        double sum_paper = 0;
+        double sum_at_ink = 0;
+        double sum_at_paper = 0;
+        for (std::size_t other = first; other <= last; ++other) {
+            const double at = static_cast<double>(other) - static_cast<double>(index);
+            n += 1;
+            sum_at += at;
+            sum_at_at += at * at;
+            sum_ink += own[other].ink;
+            sum_paper += own[other].paper;
+            sum_at_ink += at * own[other].ink;
+            sum_at_paper += at * own[other].paper;
+        }
+        // The line's value at this bar (at = 0): the mean less the slope times the mean place.
+        const double spread = n * sum_at_at - sum_at * sum_at;
+        const double ink_slope = spread > 0 ? (n * sum_at_ink - sum_at * sum_ink) / spread : 0;
+        const double paper_slope =
+            spread > 0 ? (n * sum_at_paper - sum_at * sum_paper) / spread : 0;
+        levels[index] = {(sum_ink - ink_slope * sum_at) / n,
+                         (sum_paper - paper_slope * sum_at) / n};
+    }
 }
 
 // How dark the image is at (x, y): 0 for the paper's gray, 1 for the ink's, and beyond where
 // noise is lighter or darker, so that noise adds up to nothing.
 double darkness(const GrayImage& image, const Levels& levels, double x, double y)
 {
-    return (levels.paper - gray_at(image, x, y)) / (levels.paper - levels.ink);
+    // At least a gray level apart, where the levels of a mark that is no bar come out the
+    // wrong way round.
+    const double contrast = levels.paper - levels.ink;
+    return (levels.paper - gray_at(image, x, y)) / (contrast > 1 ? contrast : 1);
 }
 
 // A bar's width and length from the ink itself, to a fraction of a pixel: its width the
-// darkness summed across it, a pixel apart along its middle half, its length all its darkness
-// over its width. Edges that are half ink count half, which a threshold cannot tell, and blur,
-// which moves ink but keeps it, changes neither.
+// darkness summed across it, a pixel apart along its middle half, which counts an edge that is
+// half ink half, as a threshold cannot, and which blur, moving ink but keeping it, leaves as it
+// was; its length from where that sum across falls to half the width at either end, which is
+// where blur leaves an end, and which noise in the paper beyond it moves little.
 void measure_bar(const GrayImage& image, const Levels& levels, const Bar& bar, double& width,
                  double& length)
 {
     const double across_x = -bar.axis_y;
     const double across_y = bar.axis_x;
-    // How far past each edge the darkness is summed: across, short of the next bar; along, into
-    // the clear space above and below.
+    // How far past each edge the darkness is summed: short of the next bar.
     constexpr double ACROSS = 3;
-    constexpr double ALONG = 6;
     constexpr double STEP = 0.5;
+    const auto line = [&](double along) {
+        const double along_x = bar.x + along * bar.axis_x;
+        const double along_y = bar.y + along * bar.axis_y;
+        double sum = 0;
+        for (double step = -bar.width / 2 - ACROSS; step <= bar.width / 2 + ACROSS; step += STEP) {
+            sum += STEP *
+                   darkness(image, levels, along_x + step * across_x, along_y + step * across_y);
+        }
+        return sum;
+    };
     width = 0;
     double lines = 0;
     for (double along = -bar.length / 4; along <= bar.length / 4; along += 1) {
-        const double along_x = bar.x + along * bar.axis_x;
-        const double along_y = bar.y + along * bar.axis_y;
-        for (double step = -bar.width / 2 - ACROSS; step <= bar.width / 2 + ACROSS; step += STEP) {
-            width += STEP *
-                     darkness(image, levels, along_x + step * across_x, along_y + step * across_y);
-        }
+        width += line(along);
         ++lines;
     }
-    width /= lines;
-    double area = 0;
-    for (double along = -bar.length / 2 - ALONG; along <= bar.length / 2 + ALONG; along += STEP) {
-        for (double step = -bar.width / 2 - ACROSS; step <= bar.width / 2 + ACROSS; step += STEP) {
-            area += STEP * STEP *
-                    darkness(image, levels, bar.x + along * bar.axis_x + step * across_x,
-                             bar.y + along * bar.axis_y + step * across_y);
+    width = width > 0 ? width / lines : 0;
+    // Each end looked for outwards from a little short of where the ink's mark ends (from the
+    // middle where the sum is under half there already), as far as a quarter of the length
+    // past it.
+    const double farthest = bar.length * 3 / 4 + 2;
+    constexpr double SHORT_OF_END = 4;
+    const double near_end =
+        std::max(STEP, static_cast<double>(static_cast<int>(bar.length / 2 - SHORT_OF_END)));
+    length = 0;
+    for (const double direction : {-1.0, 1.0}) {
+        double start = near_end;
+        double before = start > STEP ? line(direction * (start - STEP)) : width;
+        if (before < width / 2) {
+            start = STEP;
+            before = width;
         }
+        double reach = farthest;
+        for (double along = start; along <= farthest; along += STEP) {
+            const double here = line(direction * along);
+            if (here < width / 2) {
+                reach = along - STEP * (width / 2 - here) / (before - here);
+                break;
+            }
+            before = here;
+        }
+        length += reach;
     }
-    length = width > 0 ? area / width : 0;
 }
 
-// How far the paper is clear from (x, y) on, a pixel at a time by (step_x, step_y).
+// How far the paper is clear from (x, y) on, a pixel at a time by (step_x, step_y), and a tile
+// without ink at once.
 ClearSpace clear_from(const GrayImage& image, const Search& search, std::int64_t x, std::int64_t y,
                       std::int64_t step_x, std::int64_t step_y, double limit)
 {
-    for (double distance = 0;; ++distance) {
+    const auto width = static_cast<std::int64_t>(image.width);
+    const auto height = static_cast<std::int64_t>(image.height);
+    constexpr auto TILE_SIZE = static_cast<std::int64_t>(TILE);
+    // The pixels from `at` to its tile's edge (or the image's) by `step`.
+    const auto to_edge = [](std::int64_t at, std::int64_t step, std::int64_t size) {
+        return step > 0 ? std::min(TILE_SIZE - at % TILE_SIZE, size - at) : at % TILE_SIZE + 1;
+    };
+    for (double distance = 0;;) {
         if (distance >= limit) {
             return {limit, true, false};
         }
-        if (x < 0 || y < 0 || x >= static_cast<std::int64_t>(image.width) ||
-            y >= static_cast<std::int64_t>(image.height)) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
             return {distance, false, true};
         }
-        if (search.is_ink(image.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y)))) {
+        const auto column = static_cast<std::size_t>(x);
+        const auto row = static_cast<std::size_t>(y);
+        std::int64_t steps = 1;
+        if (!search.tile_has_ink(column, row)) {
+            steps = step_x != 0 ? to_edge(x, step_x, width) : to_edge(y, step_y, height);
+        } else if (search.is_ink(image, column, row)) {
             return {distance, false, false};
         }
-        x += step_x;
-        y += step_y;
+        x += step_x * steps;
+        y += step_y * steps;
+        distance += static_cast<double>(steps);
     }
 }
 
@@ -305,9 +412,7 @@ void read_row(const GrayImage& image, const Search& search, const BarRow& row, d
     const Bar* bars = search.bars + row.first;
     const std::size_t count = row.count;
     code.bars = count;
-    // At most 65 bars are measured one by one: a longer row is no code that is read.
     std::array<double, imb::BARS> lengths{};
-    const Levels levels = levels_of(image, bars, count);
     code.left = bars[0].left;
     code.top = bars[0].top;
     for (std::size_t index = 0; index < count; ++index) {
@@ -316,13 +421,14 @@ void read_row(const GrayImage& image, const Search& search, const BarRow& row, d
         code.right = std::max(code.right, bars[index].right);
         code.bottom = std::max(code.bottom, bars[index].bottom);
     }
-    for (std::size_t index = 0; index < count; ++index) {
-        double width = 0;
-        double length = 0;
-        measure_bar(image, levels, bars[index], width, length);
-        code.width.add(width);
-        if (index < lengths.size()) {
-            lengths[index] = length;
+    // A row of more bars is no code, and is not measured.
+    if (count <= imb::BARS) {
+        std::array<Levels, imb::BARS> levels{};
+        levels_of(image, bars, count, levels.data());
+        for (std::size_t index = 0; index < count; ++index) {
+            double width = 0;
+            measure_bar(image, levels[index], bars[index], width, lengths[index]);
+            code.width.add(width);
         }
     }
     const double dx = bars[count - 1].x - bars[0].x;

@@ -33,19 +33,59 @@ void append_fixed(Piece& piece, double value, int decimals)
     }
 }
 
-// Lengths in inches to three places where the resolution is known, else in pixels to one.
+// A measurement against its tolerance, to `decimals` places; where it breaks the tolerance and
+// would be written as within it (0.1354 in to three places as 0.135, the most), to as many more
+// places as show it outside (0.1354), or at the sixth rounded away from the tolerance.
+void append_measured(Piece& piece, double value, int decimals, const Tolerance& tolerance)
+{
+    constexpr int MOST_DECIMALS = 6;
+    if (!within(tolerance, value)) {
+        double scale = 1;
+        for (int place = 0; place < decimals; ++place) {
+            scale *= 10;
+        }
+        for (; decimals < MOST_DECIMALS; ++decimals, scale *= 10) {
+            const double shown =
+                static_cast<double>(static_cast<std::uint64_t>(value * scale + 0.5)) / scale;
+            if (!within(tolerance, shown)) {
+                break;
+            }
+        }
+        const double shown =
+            static_cast<double>(static_cast<std::uint64_t>(value * scale + 0.5)) / scale;
+        if (within(tolerance, shown)) {
+            // Rounded half a place away from the tolerance's nearer limit.
+            value += (value < tolerance.least ? -0.5 : 0.5) / scale;
+        }
+    }
+    append_fixed(piece, value, decimals);
+}
+
+// Lengths in inches to three places where the resolution is known, each shown against its
+// tolerance, else in pixels to one.
 struct Units {
     Resolution resolution;
 
     [[nodiscard]] bool inches() const { return resolution.known(); }
 
-    void append(Piece& piece, double pixels, bool across, int decimals = 3) const
+    void append(Piece& piece, double pixels, bool across, const Tolerance& tolerance,
+                int decimals = 3) const
     {
         if (!inches()) {
             append_fixed(piece, pixels, 1);
             return;
         }
-        append_fixed(piece, pixels / (across ? resolution.x : resolution.y), decimals);
+        append_measured(piece, pixels / (across ? resolution.x : resolution.y), decimals,
+                        tolerance);
+    }
+
+    void append_place(Piece& piece, double pixels, bool across) const
+    {
+        if (!inches()) {
+            append_fixed(piece, pixels, 1);
+            return;
+        }
+        append_fixed(piece, pixels / (across ? resolution.x : resolution.y), 2);
     }
 
     [[nodiscard]] std::string_view name() const { return inches() ? " in" : " px"; }
@@ -79,8 +119,8 @@ void write_range(std::string_view name, const Range& range, const Tolerance& tol
     // The range as its two ends are written, one where they are written alike.
     Piece smallest;
     Piece largest;
-    units.append(smallest, range.smallest, across);
-    units.append(largest, range.largest, across);
+    units.append(smallest, range.smallest, across, tolerance);
+    units.append(largest, range.largest, across, tolerance);
     piece.append(smallest.view());
     if (largest.view() != smallest.view()) {
         piece.append(" to ");
@@ -94,9 +134,9 @@ void write_range(std::string_view name, const Range& range, const Tolerance& tol
 
 void write_position(Piece& line, const ScannedCode& code, const Units& units)
 {
-    units.append(line, code.x, true, 2);
+    units.append_place(line, code.x, true);
     line.append(", ");
-    units.append(line, code.y, false, 2);
+    units.append_place(line, code.y, false);
     line.append(units.name());
 }
 
@@ -111,7 +151,8 @@ void write_measurements(const ScannedCode& code, const Units& units)
     write_range("bar width", code.width, tolerances.width, units, true);
     piece = Piece(" ");
     if (units.inches()) {
-        append_fixed(piece, code.pitch > 0 ? units.resolution.x / code.pitch : 0, 1);
+        append_measured(piece, code.pitch > 0 ? units.resolution.x / code.pitch : 0, 1,
+                        tolerances.bars_per_inch);
         piece.append(" bars per inch");
         append_tolerance(piece, tolerances.bars_per_inch, 0, units);
     } else {
@@ -132,7 +173,7 @@ void write_measurements(const ScannedCode& code, const Units& units)
         piece = Piece(" ");
         piece.append(SIDE_NAMES[side]);
         piece.push_back(' ');
-        units.append(piece, clear.distance, side >= 2, 2);
+        units.append(piece, clear.distance, side >= 2, tolerances.clear[side], 2);
         piece.append(units.name());
         piece.append(clear.open ? " or more" : clear.at_edge ? " to the image's edge" : "");
         append_tolerance(piece, tolerances.clear[side], 3, units);

@@ -8,7 +8,9 @@ usage: scan_check.py check PROGRAM [CASE ...]
        scan_check.py bench PROGRAM     a Letter page at 600 dpi with 20 labels, timed (a report)
 """
 import os
+import random
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -164,9 +166,41 @@ def blurred(sheet, radius):
     return sheet
 
 
-def noisy(sheet, sigma):
-    noise = Image.effect_noise(sheet.image.size, sigma)
-    sheet.image = ImageChops.add(sheet.image, noise, 1, -128)
+def noisy(sheet, sigma, seed=43):
+    """Gaussian noise of `sigma` gray levels added to every pixel, clipped at black and white,
+    from a fixed seed: uniform random bytes turned into normal ones by the inverse of the normal
+    distribution."""
+    width, height = sheet.image.size
+    normal = statistics.NormalDist(128, sigma)
+    table = [min(255, max(0, round(normal.inv_cdf((byte + 0.5) / 256)))) for byte in range(256)]
+    noise = Image.frombytes("L", (width, height), random.Random(seed).randbytes(width * height))
+    sheet.image = ImageChops.add(sheet.image, noise.point(table), 1, -128)
+    return sheet
+
+
+def enlarged(sheet, factor):
+    """The sheet at `factor` times its resolution, each pixel a square of them."""
+    width, height = sheet.image.size
+    sheet.image = sheet.image.resize((width * factor, height * factor), Image.NEAREST)
+    sheet.dpi *= factor
+    return sheet
+
+
+def lit(sheet, least, down=False):
+    """Light that falls off from full on the right (or the bottom) to `least` of it on the left
+    (or the top), as a lamp to one side gives: each gray times the light."""
+    width, height = sheet.image.size
+    ramp = Image.linear_gradient("L").point(lambda v: round(255 * (least + (1 - least) * v / 255)))
+    if not down:
+        ramp = ramp.transpose(Image.Transpose.ROTATE_90).transpose(
+            Image.Transpose.FLIP_LEFT_RIGHT)
+    sheet.image = ImageChops.multiply(sheet.image, ramp.resize((width, height), Image.BILINEAR))
+    return sheet
+
+
+def faint(sheet, ink, paper):
+    """Black printed as the gray `ink` and white as `paper`, the grays between scaled."""
+    sheet.image = sheet.image.point(lambda v: round(ink + (paper - ink) * v / 255))
     return sheet
 
 
@@ -188,12 +222,25 @@ def one_code(kind, data, margin, dimensions=None, upside_down=False, position=No
             expect_dimensions(code, dimensions, margin, kind)
         names = verdict(code["measured"])
         expect(names == list(bad), f"out of tolerance: {names}, expected {list(bad)}")
+        # What breaks a limit is shown outside it, to the digit that decides.
+        values = ranges(code["measured"])
+        for name in names:
+            if name in TOLERANCES and name in values:
+                least, most = TOLERANCES[name]
+                smallest, largest = values[name]
+                expect(smallest < least or largest > most,
+                       f"{name} {smallest} to {largest} shown within {least} to {most}")
         expect(status == (3 if bad else 0), f"status {status}")
     return check
 
 
 IMB = Dimensions()
 POSTNET = Dimensions(full=0.125, tracker=0.050)
+
+# The postal tolerances, in inches (bars per inch as counted), as the screen shows them.
+TOLERANCES = {"bar width": (0.015, 0.025), "bars per inch": (20, 24), "full bars": (0.125, 0.165),
+              "ascender and descender bars": (0.083, 0.111), "trackers": (0.039, 0.057),
+              "tall bars": (0.115, 0.135), "short bars": (0.040, 0.060)}
 
 
 def twenty_codes(program):
@@ -256,6 +303,49 @@ CASES = {
                                     "png", one_code("POSTNET", "12345-6789 00", 0.002,
                                                     Dimensions(full=0.125, tracker=0.070),
                                                     bad=["short bars"])),
+    # A bar 0.1354 in tall breaks the 0.135 in limit, and is shown to the digit that says so.
+    "postnet_tall_bars_just_too_tall": (lambda p: postnet_sheet(600, ZIP_DIGITS,
+                                                                Dimensions(full=0.1355,
+                                                                           tracker=0.050)),
+                                        "png", one_code("POSTNET", "12345-6789 00", 0.002,
+                                                        Dimensions(full=0.1355, tracker=0.050),
+                                                        bad=["tall bars"])),
+    # At 4800 dpi a bar is wider than the tiles that ink is told from paper in.
+    "imb_4800": (lambda p: enlarged(sheet_with(600, lambda sheet: sheet.imb(0.13, 0.1, EXAMPLE_4),
+                                               3.2, 0.35), 8), "png",
+                 one_code("IMb", EXAMPLE_4_READS, 0.002, IMB, position=(0.13, 0.1))),
+    # Light, contrast and noise as cheap scanners and photos give them: every code read, and
+    # measured to 0.002 in at 600 dpi and 0.004 in at 300. Bars 0.020 in wide blurred by 2
+    # pixels at 300 dpi are measured up to 0.004 in wide: blur lightens a bar's middle too.
+    "imb_light_50_to_100_across_300": (lambda p: lit(imb_sheet(300), 0.5), "png",
+                                       one_code("IMb", EXAMPLE_4_READS, 0.004, IMB,
+                                                position=(1.0, 1.0))),
+    "postnet_light_50_to_100_across_600": (lambda p: lit(postnet_sheet(600), 0.5), "png",
+                                           one_code("POSTNET", "12345-6789 00", 0.002, POSTNET)),
+    "imb_light_50_to_100_down_600": (lambda p: lit(imb_sheet(600), 0.5, down=True), "png",
+                                     one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "imb_contrast_40_light_600": (lambda p: faint(imb_sheet(600), 215, 255), "png",
+                                  one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "imb_contrast_40_dark_300": (lambda p: faint(imb_sheet(300), 100, 140), "png",
+                                 one_code("IMb", EXAMPLE_4_READS, 0.004, IMB)),
+    "postnet_contrast_40_300": (lambda p: faint(postnet_sheet(300), 160, 200), "png",
+                                one_code("POSTNET", "12345-6789 00", 0.004, POSTNET)),
+    "imb_noise_40_600": (lambda p: noisy(imb_sheet(600), 40), "png",
+                         one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "imb_noise_40_300": (lambda p: noisy(imb_sheet(300), 40), "png",
+                         one_code("IMb", EXAMPLE_4_READS, 0.004, IMB)),
+    "postnet_noise_40_600": (lambda p: noisy(postnet_sheet(600), 40), "png",
+                             one_code("POSTNET", "12345-6789 00", 0.002, POSTNET)),
+    "imb_blur_2_300": (lambda p: blurred(imb_sheet(300), 2), "png",
+                       one_code("IMb", EXAMPLE_4_READS, 0.004, IMB)),
+    "postnet_blur_2_300": (lambda p: blurred(postnet_sheet(300), 2), "png",
+                           one_code("POSTNET", "12345-6789 00", 0.004, POSTNET)),
+    "imb_jpeg_20_300": (lambda p: imb_sheet(300), "jpeg 20",
+                        one_code("IMb", EXAMPLE_4_READS, 0.004, IMB)),
+    "imb_jpeg_20_600": (lambda p: imb_sheet(600), "jpeg 20",
+                        one_code("IMb", EXAMPLE_4_READS, 0.002, IMB)),
+    "postnet_jpeg_20_300": (lambda p: postnet_sheet(300), "jpeg 20",
+                            one_code("POSTNET", "12345-6789 00", 0.004, POSTNET)),
     "imb_clear_space_left_and_below": (
         lambda p: sheet_with(600, lambda sheet: (sheet.imb(1.0, 1.0, EXAMPLE_4),
                                                  sheet.ink(0.5, 1.0, 0.45, 0.145),
@@ -270,9 +360,12 @@ def check_cases(program, names, work):
     for name in names or CASES:
         draw, kind, check = CASES[name]
         sheet = draw(program)
-        path = os.path.join(work, f"{name}.{'jpg' if kind == 'jpeg' else 'png'}")
-        if kind == "jpeg":
-            sheet.image.save(path, quality=70, dpi=(sheet.dpi, sheet.dpi))
+        jpeg = kind.startswith("jpeg")
+        path = os.path.join(work, f"{name}.{'jpg' if jpeg else 'png'}")
+        if jpeg:
+            # "jpeg" at quality 70, or "jpeg N" at quality N.
+            quality = int(kind.split()[1]) if " " in kind else 70
+            sheet.image.save(path, quality=quality, dpi=(sheet.dpi, sheet.dpi))
         else:
             sheet.image.save(path, dpi=(sheet.dpi, sheet.dpi))
         status, screen, errors = run(program, path)
