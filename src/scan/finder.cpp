@@ -341,8 +341,9 @@ std::uint32_t label_marks(const GrayImage& image, const Search& search, Mark* ma
 
 // The bar that a mark is, where its shape is a bar's: upright within 12 degrees, at least
 // 1.25 times as long as it is wide (a tracker 0.039 in long is 1.56 times a bar 0.025 in
-// wide), on paper, where a pixel is `aspect` times as tall as it is wide, and as wide all along
-// as its spread across says.
+// wide), and as wide all along as its spread across says. Its shape is judged on paper: where a
+// pixel stands `aspect` times as tall as it is wide, its moments down are scaled by that first,
+// so that the mark is measured in pixels across both ways.
 bool bar_of(const Mark& mark, double aspect, Bar& bar)
 {
     constexpr std::uint32_t LEAST_AREA = 6;
@@ -353,8 +354,8 @@ bool bar_of(const Mark& mark, double aspect, Bar& bar)
     const double x = mark.x / area;
     const double y = mark.y / area;
     const double xx = mark.xx / area - x * x;
-    const double yy = mark.yy / area - y * y;
-    const double xy = mark.xy / area - x * y;
+    const double yy = (mark.yy / area - y * y) * aspect * aspect;
+    const double xy = (mark.xy / area - x * y) * aspect;
     const double half_difference = (xx - yy) / 2;
     const double spread = __builtin_sqrt(half_difference * half_difference + xy * xy);
     const double along = (xx + yy) / 2 + spread;
@@ -371,17 +372,29 @@ bool bar_of(const Mark& mark, double aspect, Bar& bar)
     if (axis == 0 || (axis_x < 0 ? -axis_x : axis_x) > MOST_TILT * axis) {
         return false;
     }
-    // A run of n pixels spreads (n² - 1) / 12 about its middle.
-    const double length = __builtin_sqrt(12 * along + 1);
-    const double width = area / length;
+    // A run of n pixels spreads (n² - 1) / 12 about its middle; down, each pixel is `aspect`
+    // long. The area on paper is the pixels' times that.
+    const double length = __builtin_sqrt(12 * along + aspect * aspect);
+    const double width = area * aspect / length;
     const double spread_width = __builtin_sqrt(12 * (across > 0 ? across : 0) + 1);
-    if (width < 1.5 || length * aspect < 1.25 * width || spread_width < 0.75 * width ||
+    if (width < 1.5 || length < 1.25 * width || spread_width < 0.75 * width ||
         spread_width > 1.35 * width) {
         return false;
     }
+    // Back in pixels: the length down, and the axis's direction.
+    const double pixel_axis_y = axis_y / aspect;
+    const double pixel_axis = __builtin_sqrt(axis_x * axis_x + pixel_axis_y * pixel_axis_y);
     const double down = axis_y < 0 ? -1 : 1;
-    bar = {x,         y,          length,   width,      down * axis_x / axis, down * axis_y / axis,
-           mark.left, mark.right, mark.top, mark.bottom};
+    bar = {x,
+           y,
+           length * pixel_axis / axis,
+           width,
+           down * axis_x / pixel_axis,
+           down * pixel_axis_y / pixel_axis,
+           mark.left,
+           mark.right,
+           mark.top,
+           mark.bottom};
     return true;
 }
 

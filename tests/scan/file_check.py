@@ -9,6 +9,7 @@ usage: file_check.py check PROGRAM [CASE ...]
        file_check.py files FOLDER     writes files to read (read-*) and to refuse (refused-*), for
                                       another platform's program to be checked against this one
 """
+import math
 import os
 import struct
 import subprocess
@@ -226,22 +227,38 @@ def transparent(program, work):
             raise Failure(f"{name}: {failure}") from None
 
 
-def squeezed(across, down):
-    """Example 4 drawn at 600 dpi, then kept at `across` and `down` dpi."""
+def squeezed(across, down, degrees=0):
+    """Example 4 drawn at 600 dpi (turned by `degrees`), then kept at `across` and `down` dpi."""
     image = imb_image()
+    if degrees:
+        image = image.rotate(degrees, resample=Image.BICUBIC, fillcolor=255)
     width, height = image.size
     return image.resize((width * across // 600, height * down // 600), Image.BOX)
 
 
 def two_resolutions(program, work):
     # Each direction measured at its own resolution, from a PNG's pHYs and from a JPEG's JFIF
-    # density, either way round.
-    for across, down in ((600, 300), (300, 600)):
+    # density, either way round, up to three times as fine one way as the other, and a fax's
+    # 204 by 196; to 0.004 in where the coarser is 300 dpi or finer, to a pixel below.
+    for across, down, margin in ((600, 300, 0.004), (300, 600, 0.004), (600, 200, 0.005),
+                                 (200, 600, 0.005), (204, 196, 0.005)):
         for kind in ("png", "jpg"):
             path = os.path.join(work, f"{across}x{down}.{kind}")
             squeezed(across, down).save(path, dpi=(across, down),
                                         **({"quality": 90} if kind == "jpg" else {}))
-            one_imb(program, path, 0.004)
+            try:
+                one_imb(program, path, margin)
+            except Failure as failure:
+                raise Failure(f"{across} x {down} {kind}: {failure}") from None
+    # Turned 3 degrees on the page, at 600 by 300: read, and measured as well. Pillow turns
+    # anticlockwise about the sheet's middle, (2.5, 1.5) in, which takes the first bar's corner
+    # from (1, 1) to here.
+    turn = math.radians(3)
+    corner = (2.5 - 1.5 * math.cos(turn) - 0.5 * math.sin(turn),
+              1.5 + 1.5 * math.sin(turn) - 0.5 * math.cos(turn))
+    path = os.path.join(work, "turned-600x300.png")
+    squeezed(600, 300, 3).save(path, dpi=(600, 300))
+    one_imb(program, path, 0.004, position=corner)
     # Drawn at 600 dpi both ways but tagged 600 by 300: every height is twice as tall by its
     # tag, and out of tolerance.
     path = os.path.join(work, "tagged.png")
