@@ -7,9 +7,9 @@ import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } fr
 import { PRINT_LAYOUTS } from "./layouts.js";
 import { compiledModule, inflated, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
-import { forgetSerials, loadSerialFile, memoryProblem, padSerial, proposedStart, recordUse,
-  rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut, takeRemembered } from "./serials.js";
-import { copiedSerials, copySerials } from "./serialcopy.js";
+import { clockProblem, forgetSerials, largestRecord, loadSerialFile, memoryProblem, padSerial, proposedStart,
+  recordUse, rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut, takeRemembered } from "./serials.js";
+import { copiedSerials, copyMissing, copySerials, everyCopied } from "./serialcopy.js";
 import { pageStorage } from "./storage.js";
 import { proposedLines } from "./columns.js";
 import { countOf, sentence, wordList } from "./words.js";
@@ -310,11 +310,19 @@ export async function proposeStart() {
   const loaded = await loadedCore;
   const width = batchWidth(loaded);
   const mailerId = IMB_INPUTS.mailerId.value;
+  // The proposal reads what a run reads: the runs' copy too, which holds what a full local
+  // storage did not keep.
+  if (width !== 0) {
+    takeRemembered(pageStorage, mailerId, await copiedSerials(mailerId));
+    if (IMB_INPUTS.mailerId.value !== mailerId) {
+      return; // another mailer ID's proposal follows
+    }
+  }
   forgetButton.disabled = width === 0 || rememberedFor(pageStorage, mailerId) === undefined;
   if (width !== 0) {
     batchStart.value = proposedStart(pageStorage, mailerId, width);
   }
-  warnOfReuse(loaded);
+  await warnOfReuse(loaded);
 }
 
 // The start's reason, or "" where it is a serial number of the width.
@@ -332,18 +340,31 @@ function startReason(width) {
 // Where the browser keeps nothing past this visit, the serial numbers are the user's to note.
 const UNKEPT = "This browser cannot keep the serial numbers past this visit (its storage is " +
   "blocked or full): note the next unused one after each run.";
+// Where neither local storage nor the runs' copy can be had, no other tab sees them either.
+const UNSHARED = "This browser cannot keep the serial numbers past this visit (its storage is " +
+  "blocked or full), and other tabs and windows cannot see this tab's serial numbers: run a " +
+  "mailer ID's batches in this tab alone, and after each run save the serial numbers to a file, " +
+  "which carries them to another tab, window or visit when it is loaded there.";
 
-function warnOfReuse(loaded) {
+async function warnOfReuse(loaded) {
+  const alone = await copyMissing();
   const width = batchWidth(loaded);
   const reason = width === 0 ? "" : startReason(width);
   const mailerId = IMB_INPUTS.mailerId.value;
   const problem = width === 0 ? "" : memoryProblem(pageStorage, mailerId);
+  const today = new Date();
   const reuse = width === 0 || reason !== "" || problem !== "" ? ""
-    : reuseWarning(pageStorage, mailerId, Number(batchStart.value), width, new Date());
-  const unkept = width !== 0 && !pageStorage.persists() ? UNKEPT : "";
+    : reuseWarning(pageStorage, mailerId, Number(batchStart.value), width, today);
+  const clock = width === 0 || problem !== "" ? "" : clockProblem(pageStorage, mailerId, today);
+  // A storage that refuses writes, or has no room left for this mailer ID's entry: said before
+  // the run, not only after it.
+  const unkept = width !== 0 && (!pageStorage.persists() ||
+    !pageStorage.hasRoom(SERIALS_KEY, largestRecord(pageStorage, mailerId, width, today)));
   const unread = problem !== "" && reason === "" ? `${sentence(problem)}, so they are not ` +
     "used: check the first serial number yourself before the run." : "";
-  batchWarning.textContent = [unread || reuse, unkept].filter((text) => text !== "").join(" ");
+  // The reuse warning says the clock's fault itself.
+  batchWarning.textContent = [unread || reuse || (clock === "" ? "" : `${sentence(clock)}.`),
+    !unkept ? "" : alone ? UNSHARED : UNKEPT].filter((text) => text !== "").join(" ");
   // A start that uses serial numbers of the last 45 days again runs only once this is ticked.
   reuseField.hidden = reuse === "";
 }
@@ -361,7 +382,12 @@ function download(parts, type, name) {
 
 // The serial file: every mailer ID's next serial, saved and loaded, so that it outlives this
 // browser's storage and moves to another.
-element("imb-serials-save").addEventListener("click", () => {
+element("imb-serials-save").addEventListener("click", async () => {
+  // The file holds what the runs read: the runs' copy too, which holds what a full local
+  // storage did not keep.
+  for (const [mailerId, entry] of await everyCopied()) {
+    takeRemembered(pageStorage, mailerId, entry);
+  }
   download([serialFile(pageStorage)], "application/json", "torvelin-serials.json");
   statusLine.textContent = "The serial numbers are saved as torvelin-serials.json.";
 });
@@ -372,7 +398,7 @@ serialsLoad.addEventListener("change", async () => {
     return;
   }
   try {
-    const count = loadSerialFile(pageStorage, await file.text());
+    const count = loadSerialFile(pageStorage, await file.text(), new Date());
     statusLine.textContent = `${file.name}: the serial numbers of ` +
       `${countOf(count, "mailer ID", "mailer IDs")} are taken, each at the higher next serial.`;
   } catch (error) {
@@ -523,17 +549,39 @@ async function runBatch() {
       statusLine.textContent = "Check the Intelligent Mail barcode's fields marked above.";
       return;
     }
+    // The next unused serial as this tab knew it when Run was pressed.
+    const seen = rememberedFor(pageStorage, numbering.mailerId);
+    numbering.seenNext = seen ? seen.next : 0;
     // One run at a time for a mailer ID, across this browser's tabs and windows: each reads
     // the remembered serials afresh under the lock and records its own before it lets go, so
     // that two tabs never hand out the same serial numbers.
     if (navigator.locks) {
-      await navigator.locks.request(`torvelin.imb-serials.${numbering.mailerId}`, async () => {
-        // A browser hands a change of local storage to its other tabs a moment after it is
-        // made, and so perhaps after the lock: the run lets that moment pass first.
-        await new Promise((settled) => setTimeout(settled, STORAGE_SETTLES));
-        await runNumbered(loaded, mode, numbering);
-      });
-      return;
+      let held = false;
+      try {
+        await navigator.locks.request(`torvelin.imb-serials.${numbering.mailerId}`, async () => {
+          held = true;
+          // A browser hands a change of local storage to its other tabs a moment after it is
+          // made, and so perhaps after the lock: the run lets that moment pass first.
+          await new Promise((settled) => setTimeout(settled, STORAGE_SETTLES));
+          await runNumbered(loaded, mode, numbering);
+        });
+        return;
+      } catch (error) {
+        if (held) {
+          throw error;
+        }
+        // The browser refuses the lock (as it does where the page may keep no data). Where
+        // no other tab can see this tab's serials anyway, the run goes on from this visit's
+        // memory and says so; else another tab's run could take the same ones at once.
+        if (pageStorage.persists() || !(await copyMissing())) {
+          batchCount.textContent = "Not run: this browser refused the page the lock that keeps " +
+            `the runs of a mailer ID in its tabs and windows apart (${error.message}), so ` +
+            "another tab's run could use the same serial numbers at the same moment.";
+          statusLine.textContent = "Batch: not run";
+          return;
+        }
+        numbering.unlocked = true;
+      }
     }
   }
   await runNumbered(loaded, mode, numbering);
@@ -542,14 +590,25 @@ async function runBatch() {
 // The run itself, for an IMb batch with the serial numbers' lock held.
 async function runNumbered(loaded, mode, numbering) {
   if (mode === "imb") {
-    const { mailerId, start, width } = numbering;
+    const { mailerId, start, width, seenNext } = numbering;
     // The serials that the last run of this mailer ID in any tab recorded, which this tab's
     // local storage may not show yet.
     if (takeRemembered(pageStorage, mailerId, await copiedSerials(mailerId))) {
       await proposeStart();
     }
+    const now = rememberedFor(pageStorage, mailerId);
+    // A start that was unused when Run was pressed, used by another tab's run while this one
+    // waited for it: the user chose no reuse, and is offered the next unused one.
+    if (now && start >= seenNext && start < now.next) {
+      await proposeStart();
+      batchCount.textContent = "Not run: another tab or window has just used serial numbers " +
+        `up to ${padSerial(now.next - 1, width)} with mailer ID ${mailerId}, this start's among ` +
+        `them. The next unused one, ${padSerial(now.next, width)}, is proposed: press Run to use it.`;
+      statusLine.textContent = "Batch: not run";
+      return;
+    }
     if (reuseWarning(pageStorage, mailerId, start, width, new Date()) !== "" && !reuseBox.checked) {
-      warnOfReuse(loaded);
+      await warnOfReuse(loaded);
       batchCount.textContent = "Not run: this start uses serial numbers of the last 45 days " +
         "again. Choose the next unused one, or tick “Use these serial numbers again” to run it " +
         "anyway.";
@@ -615,6 +674,10 @@ async function runNumbered(loaded, mode, numbering) {
     if (!pageStorage.persists()) {
       counts += `; this browser could not keep them, so note the next unused one, ` +
         `${padSerial(numbering.start + answer.used, numbering.width)}`;
+    }
+    if (numbering.unlocked) {
+      counts += "; this browser refused the page its lock on the serial numbers (its site data " +
+        "is blocked), so the run went by this tab's memory alone";
     }
     suggestion = " Save the serial numbers to a file to keep them past this browser.";
     await proposeStart();

@@ -31,6 +31,12 @@ function database() {
   return opened;
 }
 
+// Whether the copy cannot be had: other tabs then see nothing of a tab whose local storage
+// keeps nothing either.
+export async function copyMissing() {
+  return (await database()) === null;
+}
+
 // One request in a transaction of its own, once the transaction has completed: its result, or
 // undefined where the copy cannot be had.
 async function inStore(mode, act) {
@@ -61,4 +67,27 @@ export function copiedSerials(mailerId) {
 export function copySerials(mailerId, entry) {
   return inStore("readwrite", (store) => (entry === undefined ? store.delete(mailerId)
     : store.put({ next: entry.next, day: entry.day }, mailerId)));
+}
+
+// Every mailer ID's { next, day } in the copy, as [mailerId, entry] pairs ([] where the copy
+// cannot be had), for the serial file to hold what runs hold.
+export async function everyCopied() {
+  const db = await database();
+  if (db === null) {
+    return [];
+  }
+  return new Promise((resolve) => {
+    try {
+      const transaction = db.transaction(STORE, "readonly");
+      const store = transaction.objectStore(STORE);
+      // Both in the keys' order, in one transaction: the nth value is the nth key's.
+      const keys = store.getAllKeys();
+      const values = store.getAll();
+      transaction.oncomplete = () => resolve(keys.result.map((key, at) => [String(key), values.result[at]]));
+      transaction.onerror = () => resolve([]);
+      transaction.onabort = () => resolve([]);
+    } catch (error) {
+      resolve([]);
+    }
+  });
 }

@@ -21,6 +21,9 @@ export function daysBetween(from, to) {
   return Math.round((Date.parse(`${to}T00:00:00Z`) - Date.parse(`${from}T00:00:00Z`)) / 86400000);
 }
 
+// The later of two days as dayOf writes them (their text's order is theirs).
+const laterDay = (one, other) => (one > other ? one : other);
+
 // What the page says of a memory that is not as it writes one.
 export const UNREADABLE = "the remembered serial numbers could not be read";
 
@@ -87,33 +90,64 @@ export function proposedStart(storage, mailerId, width) {
   return padSerial(entry && entry.next < 10 ** width ? entry.next : 0, width);
 }
 
-// The warning for a start that would use again serials used in the last 45 days, or "".
+// The width of a mailer ID's serial numbers: 9 digits after a 6-digit mailer ID, 6 after a
+// 9-digit one.
+const serialWidthOf = (mailerId) => 15 - mailerId.length;
+
+// Why a remembered day cannot be counted from: this computer's date is before it (its clock is
+// behind, or was ahead when the serials were used), or "".
+function clockBehind(entry, today) {
+  return entry && entry.day > dayOf(today) ? `this computer's date, ${dayOf(today)}, is before ` +
+    `the day these serial numbers were last used, ${entry.day}: check the clock` : "";
+}
+
+// The reason of clockBehind for a mailer ID's remembered serials, or "".
+export function clockProblem(storage, mailerId, today) {
+  return clockBehind(rememberedFor(storage, mailerId), today);
+}
+
+// The warning for a start that would use again serials used in the last 45 days, or "". The
+// days count from the later of the remembered day and today's: a clock that is behind never
+// makes serials of the last 45 days look older.
 export function reuseWarning(storage, mailerId, start, width, today) {
   const entry = rememberedFor(storage, mailerId);
   if (!entry || start >= entry.next) {
     return "";
   }
-  const days = daysBetween(entry.day, dayOf(today));
+  const days = daysBetween(entry.day, laterDay(entry.day, dayOf(today)));
   if (days >= UNIQUE_DAYS) {
     return "";
   }
-  const when = days === 0 ? "today" : `on ${entry.day}, ${countOf(days, "day", "days")} ago`;
+  const behind = clockBehind(entry, today);
+  const when = behind !== "" ? `on ${entry.day} (${behind})`
+    : days === 0 ? "today" : `on ${entry.day}, ${countOf(days, "day", "days")} ago`;
   return `Serial numbers up to ${padSerial(entry.next - 1, width)} were used with mailer ID ` +
     `${mailerId} ${when}: starting at ${padSerial(start, width)} uses some of them again. ` +
     "Full-Service asks each mailer ID and serial number to be unique for 45 days; the next " +
     `unused one is ${padSerial(entry.next, width)}.`;
 }
 
-// Remembers that a finished batch used `count` serials from `start`.
-export function recordUse(storage, mailerId, start, count, today) {
-  if (count === 0) {
-    return;
-  }
+// The memory's text with a mailer ID's entry moved on to `next` (never back) and to today
+// (never to an earlier day, whatever the clock says).
+function recorded(storage, mailerId, next, today) {
   const memory = memoryOf(storage);
   const entry = rememberedFor(storage, mailerId);
-  const next = Math.max(entry ? entry.next : 0, start + count);
-  memory[mailerId] = { next, day: dayOf(today) };
-  storage.setItem(SERIALS_KEY, JSON.stringify(memory));
+  memory[mailerId] = { next: Math.max(entry ? entry.next : 0, next),
+    day: entry ? laterDay(entry.day, dayOf(today)) : dayOf(today) };
+  return JSON.stringify(memory);
+}
+
+// Remembers that a finished batch used `count` serials from `start`.
+export function recordUse(storage, mailerId, start, count, today) {
+  if (count !== 0) {
+    storage.setItem(SERIALS_KEY, recorded(storage, mailerId, start + count, today));
+  }
+}
+
+// The longest text a run of a mailer ID would store: what the storage must have room for
+// before the run, so that a full one is said before and not only after.
+export function largestRecord(storage, mailerId, width, today) {
+  return recorded(storage, mailerId, 10 ** width, today);
 }
 
 // The serial file: every mailer ID's memory as a small JSON text, to keep or carry to another
@@ -129,10 +163,31 @@ export function serialFile(storage) {
   return `${JSON.stringify({ "torvelin-serials": 1, mailerIds }, null, 2)}\n`;
 }
 
+// Why a serial file's entry cannot be taken, or "": a mailer ID of 6 digits (not starting
+// with 9) or of 9 (starting with 9), a next serial the width holds, a day not after today's.
+function entryProblem(mailerId, entry, today) {
+  if (/^9[0-9]{5}$/.test(mailerId)) {
+    return `its mailer ID ${mailerId} has 6 digits and starts with 9, as only a 9-digit one does`;
+  }
+  if (!/^[0-8][0-9]{5}$|^9[0-9]{8}$/.test(mailerId) || !isEntry(entry)) {
+    return `its entry for ${mailerId} is not a mailer ID's next serial and day`;
+  }
+  const width = serialWidthOf(mailerId);
+  if (entry.next >= 10 ** width) {
+    return `its next serial for ${mailerId}, ${entry.next}, is past the last serial number of ` +
+      `${width} digits, ${padSerial(10 ** width - 1, width)}`;
+  }
+  if (entry.day > dayOf(today)) {
+    return `its day for ${mailerId}, ${entry.day}, is after this computer's date, ` +
+      `${dayOf(today)}: check the clock, or the file`;
+  }
+  return "";
+}
+
 // Takes a serial file into the memory: for each mailer ID, the higher next serial and the later
 // day of the two. Returns how many mailer IDs it holds, or throws with why it cannot be read
 // (nothing is taken then).
-export function loadSerialFile(storage, text) {
+export function loadSerialFile(storage, text, today) {
   let file;
   try {
     file = JSON.parse(text);
@@ -143,10 +198,11 @@ export function loadSerialFile(storage, text) {
     throw new Error("it is not a serial file of this page");
   }
   const entries = Object.entries(file.mailerIds);
-  const bad = entries.find(([mailerId, entry]) => !/^[0-9]{6}$|^9[0-9]{8}$/.test(mailerId) ||
-    !isEntry(entry));
-  if (bad) {
-    throw new Error(`its entry for ${bad[0]} is not a mailer ID's next serial and day`);
+  for (const [mailerId, entry] of entries) {
+    const problem = entryProblem(mailerId, entry, today);
+    if (problem !== "") {
+      throw new Error(problem);
+    }
   }
   takeEntries(storage, entries);
   return entries.length;
@@ -159,10 +215,8 @@ function takeEntries(storage, entries) {
   for (const [mailerId, entry] of entries) {
     const kept = Object.prototype.hasOwnProperty.call(memory, mailerId) && isEntry(memory[mailerId])
       ? memory[mailerId] : null;
-    memory[mailerId] = kept === null ? { next: entry.next, day: entry.day } : {
-      next: Math.max(kept.next, entry.next),
-      day: kept.day > entry.day ? kept.day : entry.day,
-    };
+    memory[mailerId] = kept === null ? { next: entry.next, day: entry.day }
+      : { next: Math.max(kept.next, entry.next), day: laterDay(kept.day, entry.day) };
   }
   storage.setItem(SERIALS_KEY, JSON.stringify(memory));
 }

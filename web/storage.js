@@ -40,5 +40,23 @@ export const pageStorage = (() => {
     persists() {
       return stored !== null && unstored.size === 0;
     },
+    // Whether the storage has room to replace what `key` holds with `text`: as much as that
+    // adds is written beside it under the probe's name and taken away again (a little more
+    // than it needs, by the probe's name). A storage that took the small probe when the page
+    // opened may still be too full for a longer entry.
+    hasRoom(key, text) {
+      if (stored === null) {
+        return false;
+      }
+      try {
+        const now = stored.getItem(key);
+        const added = text.length - (now === null ? -key.length : now.length);
+        stored.setItem("torvelin.probe", "0".repeat(Math.max(1, added)));
+        stored.removeItem("torvelin.probe");
+        return true;
+      } catch (error) {
+        return false;
+      }
+    },
   };
 })();

@@ -377,6 +377,23 @@ def start_value(browser):
     return value(browser, "imb-batch-start")
 
 
+def saved_serials(browser):
+    """Presses "Save the serial numbers to a file" and returns the file's bytes."""
+    browser.execute_script("window.csvBlob = null;"
+                           "document.getElementById('imb-serials-save').click();")
+    WebDriverWait(browser, 10).until(lambda b: b.execute_script("return window.csvBlob !== null;"))
+    return handed_over(browser)
+
+
+def clear_copy(browser):
+    """Empties the copy of the serial numbers that runs keep in IndexedDB."""
+    browser.execute_async_script(
+        "const done = arguments[0]; const open = indexedDB.open('torvelin', 1);"
+        "open.onupgradeneeded = () => open.result.createObjectStore('imb-serials');"
+        "open.onsuccess = () => { const t = open.result.transaction('imb-serials', 'readwrite');"
+        " t.objectStore('imb-serials').clear(); t.oncomplete = () => done(true); };")
+
+
 def check_batch_numbering(browser, options, page):
     browser.get(page.page_url(options))
     browser.execute_script("localStorage.clear();")
@@ -451,8 +468,7 @@ def check_batch_numbering(browser, options, page):
     # browser that forgot, where the next serial proposed is the file's.
     if "Save the serial numbers to a file" not in count:
         page.fail(f"the run does not suggest saving the serial numbers: {count!r}")
-    browser.find_element(By.ID, "imb-serials-save").click()
-    saved = handed_over(browser)
+    saved = saved_serials(browser)
     if json.loads(saved)["mailerIds"]["567094"]["next"] != 987654323:
         page.fail(f"the serial file: {saved!r}")
     with tempfile.TemporaryDirectory() as work:
@@ -479,8 +495,10 @@ def check_batch_numbering(browser, options, page):
             browser.find_element(By.ID, "imb-batch-warning").text:
         page.fail("with a full storage the page does not say the serials are not kept")
     browser.get(page.page_url(options))
-    # A memory that is not as the page writes it is said, not used.
+    # A memory that is not as the page writes it is said, not used (with no copy of the runs'
+    # to stand in for it).
     kept = browser.execute_script("return localStorage.getItem('torvelin.imb-serials');")
+    clear_copy(browser)
     for stored in ("[]", '{"567094": {"next": -7, "day": "2026-12-01"}}'):
         browser.execute_script("localStorage.setItem('torvelin.imb-serials', arguments[0]);", stored)
         browser.get(page.page_url(options))
@@ -547,14 +565,20 @@ def check_batch_tabs(browser, options, page):
     browser.switch_to.window(first)
     WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "batch-count").text)
     count = browser.find_element(By.ID, "batch-count").text
-    if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
+    # The start was unused when Run was pressed: the user chose no reuse, and is told why the run
+    # did not go and offered the next unused one.
+    if count != ("Not run: another tab or window has just used serial numbers up to 000000099 "
+                 "with mailer ID 567094, this start's among them. The next unused one, 000000100, "
+                 "is proposed: press Run to use it."):
         page.fail(f"after the other tab's serials, the waiting run says {count!r}")
     WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000100")
     # A tab whose local storage lags behind another's write (as a browser hands writes to its
     # other tabs a moment later): its run still finds the serials that the other tab's run used,
-    # in the copy that runs keep under the lock, and does not use them again.
+    # in the copy that runs keep under the lock, and does not use them again. Neither the write
+    # nor its storage event has reached the lagging tab when Run is pressed there.
     browser.switch_to.window(second)
     browser.execute_script(
+        "Object.defineProperty(StorageEvent.prototype, 'key', { get: () => 'torvelin.later' });"
         "const key = 'torvelin.imb-serials'; let stale = localStorage.getItem(key);"
         "const get = Storage.prototype.getItem; const set = Storage.prototype.setItem;"
         "Storage.prototype.getItem = function (name) {"
@@ -571,7 +595,8 @@ def check_batch_tabs(browser, options, page):
     browser.execute_script("document.getElementById('imb-batch-start').value = '000000100';"
                            "document.getElementById('batch').value = '97410';")
     count = run_batch(browser)
-    if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
+    if not count.startswith("Not run: another tab or window has just used serial numbers up to "
+                            "000000100 with mailer ID 567094"):
         page.fail(f"a tab whose storage lags ran from 100 again: {count!r}")
     WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000101")
     print("tabs: a run in one moves the other's start; a run waits for the other tab's serials; "

@@ -645,11 +645,11 @@ async function main() {
       567094: { next: 40, day: "2026-12-01" }, 912345678: { next: 7, day: "2026-12-20" } } });
     store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: 55, day: "2026-11-30" },
       912345678: { next: 3, day: "2026-12-21" } }));
-    assert.equal(serials.loadSerialFile(storage, saved), 2);
+    assert.equal(serials.loadSerialFile(storage, saved, day("2026-12-21")), 2);
     assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 55, day: "2026-12-01" });
     assert.deepEqual(serials.rememberedFor(storage, "912345678"), { next: 7, day: "2026-12-21" });
     store.clear();
-    serials.loadSerialFile(storage, saved);
+    serials.loadSerialFile(storage, saved, day("2026-12-21"));
     assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 40, day: "2026-12-01" },
       "into an empty memory");
     for (const [text, why] of [["{", "it is not a serial file (no JSON)"],
@@ -659,11 +659,86 @@ async function main() {
       ['{"torvelin-serials": 1, "mailerIds": {"12": {"next": 2, "day": "2026-12-01"}}}',
         "its entry for 12 is not a mailer ID's next serial and day"]]) {
       const before = store.get(serials.SERIALS_KEY);
-      assert.throws(() => serials.loadSerialFile(storage, text), { message: why }, text);
+      assert.throws(() => serials.loadSerialFile(storage, text, day("2026-12-21")), { message: why }, text);
       assert.equal(store.get(serials.SERIALS_KEY), before, `${text}: nothing taken`);
     }
     assert.equal(serials.serialsRunOut(3, 1, 999999999, 9), "This batch needs 3 serial numbers, " +
       "but from 999999999 only 1 fits in 9 digits: choose a lower start or split the list.");
+  });
+
+  check("a serial file is taken only where the page can use it, each refusal with its reason", () => {
+    const store = new Map();
+    const storage = { getItem: (key) => (store.has(key) ? store.get(key) : null),
+      setItem: (key, value) => store.set(key, value) };
+    const today = new Date("2026-12-21T12:00:00");
+    const file = (mailerId, next, day) => JSON.stringify({ "torvelin-serials": 1,
+      mailerIds: { [mailerId]: { next, day } } });
+    // The largest accepted beside the smallest refused: the serial's width (9 digits after a
+    // 6-digit mailer ID, 6 after a 9-digit one), the day (today's, not tomorrow's) and the
+    // mailer ID (6 digits not starting with 9, or 9 starting with 9).
+    for (const [mailerId, next, day, why] of [
+      ["567094", 999999999, "2026-12-21", ""],
+      ["567094", 1000000000, "2026-12-21", "its next serial for 567094, 1000000000, is past the " +
+        "last serial number of 9 digits, 999999999"],
+      ["567094", 1000000000000000, "2026-12-01", "its next serial for 567094, 1000000000000000, " +
+        "is past the last serial number of 9 digits, 999999999"],
+      ["912345678", 999999, "2026-12-21", ""],
+      ["912345678", 1000000, "2026-12-21", "its next serial for 912345678, 1000000, is past the " +
+        "last serial number of 6 digits, 999999"],
+      ["567094", 5, "2026-12-22", "its day for 567094, 2026-12-22, is after this computer's date, " +
+        "2026-12-21: check the clock, or the file"],
+      ["567094", 5, "2099-06-01", "its day for 567094, 2099-06-01, is after this computer's date, " +
+        "2026-12-21: check the clock, or the file"],
+      ["899999", 5, "2026-12-21", ""],
+      ["912345", 5, "2026-12-21", "its mailer ID 912345 has 6 digits and starts with 9, as only " +
+        "a 9-digit one does"],
+      ["12345678", 5, "2026-12-21", "its entry for 12345678 is not a mailer ID's next serial and day"],
+    ]) {
+      store.clear();
+      const text = file(mailerId, next, day);
+      if (why === "") {
+        assert.equal(serials.loadSerialFile(storage, text, today), 1, text);
+        assert.deepEqual(serials.rememberedFor(storage, mailerId), { next, day }, text);
+      } else {
+        assert.throws(() => serials.loadSerialFile(storage, text, today), { message: why }, text);
+        assert.equal(store.size, 0, `${text}: nothing taken`);
+      }
+    }
+  });
+
+  check("a clock that is behind: the remembered day never goes back, and is said", () => {
+    const store = new Map();
+    const storage = { getItem: (key) => (store.has(key) ? store.get(key) : null),
+      setItem: (key, value) => store.set(key, value) };
+    const day = (text) => new Date(`${text}T10:00:00`);
+    serials.recordUse(storage, "567094", 0, 3000, day("2027-01-03"));
+    // A run under a clock set a month back: the next serial moves on, the day stays.
+    serials.recordUse(storage, "567094", 3000, 3000, day("2026-12-04"));
+    assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 6000, day: "2027-01-03" });
+    const behind = "this computer's date, 2026-12-04, is before the day these serial numbers " +
+      "were last used, 2027-01-03: check the clock";
+    assert.equal(serials.clockProblem(storage, "567094", day("2026-12-04")), behind);
+    assert.equal(serials.clockProblem(storage, "567094", day("2027-01-03")), "");
+    assert.equal(serials.clockProblem(storage, "912345678", day("2026-12-04")), "", "nothing remembered");
+    // Every start below the next serial is a reuse while the clock is behind, said without a
+    // count of days.
+    const warning = serials.reuseWarning(storage, "567094", 0, 9, day("2026-12-04"));
+    assert.ok(warning.includes(behind), warning);
+    assert.doesNotMatch(warning, /ago/);
+    assert.equal(serials.reuseWarning(storage, "567094", 6000, 9, day("2026-12-04")), "");
+    assert.match(serials.reuseWarning(storage, "567094", 0, 9, day("1970-01-01")), /check the clock/);
+    // The 45 days count from 2027-01-03: 16 days on, serial 0 is still a reuse; on day 45 not.
+    assert.match(serials.reuseWarning(storage, "567094", 0, 9, day("2027-01-19")),
+      /^Serial numbers up to 000005999 were used with mailer ID 567094 on 2027-01-03, 16 days ago: /);
+    assert.match(serials.reuseWarning(storage, "567094", 0, 9, day("2027-02-16")), /44 days ago/);
+    assert.equal(serials.reuseWarning(storage, "567094", 0, 9, day("2027-02-17")), "");
+    // A serial file's later day is taken over the memory's earlier one, never the other way.
+    serials.loadSerialFile(storage, JSON.stringify({ "torvelin-serials": 1,
+      mailerIds: { 567094: { next: 10, day: "2026-12-01" } } }), day("2027-01-19"));
+    assert.deepEqual(serials.rememberedFor(storage, "567094"), { next: 6000, day: "2027-01-03" });
+    // What a run may store, at most: the room that the storage is asked for before the run.
+    assert.deepEqual(JSON.parse(serials.largestRecord(storage, "567094", 9, day("2026-12-04"))),
+      { 567094: { next: 1000000000, day: "2027-01-03" } });
   });
 
   if (failures > 0) {
