@@ -4,11 +4,13 @@ memory, the envelopes and labels as they print, and LibreOffice Calc opening the
 
 Each check takes the browser and the options, and the page checks' own helpers as `page`.
 """
+import contextlib
 import json
 import os
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -601,6 +603,242 @@ def check_batch_tabs(browser, options, page):
     WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000101")
     print("tabs: a run in one moves the other's start; a run waits for the other tab's serials; "
           "a tab whose storage lags finds them in the runs' copy")
+
+
+@contextlib.contextmanager
+def own_chromium(options, page, prefix=(), preferences=None):
+    """Another Chromium with a profile of its own, started under the command `prefix` (faketime)
+    and with the profile's `preferences`, driven through the same chromedriver."""
+    chromium, port = page.start_chromium(options.chromium, prefix, preferences)
+    try:
+        browser = page.attach(options.driver, port)
+        try:
+            yield browser
+        finally:
+            browser.quit()
+    finally:
+        # faketime's Chromium is in a session of its own, with faketime at its head.
+        if prefix:
+            os.killpg(chromium.pid, signal.SIGTERM)
+        else:
+            chromium.terminate()
+        chromium.wait(timeout=30)
+        shutil.rmtree(chromium.profile, ignore_errors=True)
+
+
+def warning_of(browser):
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "imb-batch-warning").text)
+    return browser.find_element(By.ID, "imb-batch-warning").text
+
+
+def type_start(browser, start):
+    browser.execute_script(
+        "const s = document.getElementById('imb-batch-start'); s.value = arguments[0];"
+        "s.dispatchEvent(new Event('input'));", start)
+
+
+# Today as the page's serials remember it, in the browser.
+DAY = ("const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}"
+       "-${String(d.getDate()).padStart(2, '0')}`;")
+
+
+def stored_serials(browser):
+    return browser.execute_script("return localStorage.getItem('torvelin.imb-serials');")
+
+
+def check_batch_clock(browser, options, page):
+    """The computer's clock set back and forth with faketime, each day in a Chromium of its
+    own, the remembered serials carried from one to the next: the day remembered only moves
+    forward, a clock before it is said, and the 45 days count from the later day."""
+    faketime = os.environ["TORVELIN_FAKETIME"]
+
+    @contextlib.contextmanager
+    def on_day(day, stored):
+        """A Chromium whose clock says `day`, 10:00, and whose page remembers `stored`."""
+        with own_chromium(options, page, (faketime, "-f", f"@{day} 10:00:00")) as other:
+            other.get(page.page_url(options))
+            other.execute_script("localStorage.setItem('torvelin.imb-serials', arguments[0]);",
+                                 stored)
+            other.get(page.page_url(options))
+            stub_downloads(other)
+            fill_imb(other, "01", "234", "567094")
+            start_value(other)  # the start is proposed
+            other.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';")
+            yield other
+
+    # The true day of the first run: serials 0 to 2.
+    with on_day("2027-01-03", "{}") as other:
+        count = run_batch(other)
+        if "serial numbers 000000000 to 000000002" not in count:
+            page.fail(f"the first run: {count!r}")
+        stored = stored_serials(other)
+    # A month back: the start proposed is the next unused one, the clock is said to be behind,
+    # and a run from it keeps the later day.
+    behind = ("this computer's date, 2026-12-04, is before the day these serial numbers were "
+              "last used, 2027-01-03: check the clock")
+    with on_day("2026-12-04", stored) as other:
+        if start_value(other) != "000000003" or warning_of(other) != f"T{behind[1:]}.":
+            page.fail(f"a clock behind: start {start_value(other)!r}, warning {warning_of(other)!r}")
+        count = run_batch(other)
+        if "serial numbers 000000003 to 000000005" not in count:
+            page.fail(f"the run under a clock behind: {count!r}")
+        stored = stored_serials(other)
+        if json.loads(stored)["567094"] != {"next": 6, "day": "2027-01-03"}:
+            page.fail(f"a run under a clock behind remembers {stored}")
+        # Serials already used: a reuse, said with the clock's fault and no count of days.
+        type_start(other, "000000000")
+        WebDriverWait(other, 10).until(lambda b: "uses some of them again" in warning_of(b))
+        warning = warning_of(other)
+        if behind not in warning or "ago" in warning:
+            page.fail(f"a reuse under a clock behind: {warning!r}")
+        count = run_batch(other)
+        if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
+            page.fail(f"a reuse under a clock behind ran: {count!r}")
+    # 16 days after their use by the later day: serial 0 is still a reuse, and a serial file
+    # whose day is after this computer's is refused.
+    with on_day("2027-01-19", stored) as other:
+        type_start(other, "000000000")
+        WebDriverWait(other, 10).until(lambda b: "uses some of them again" in warning_of(b))
+        if not warning_of(other).startswith("Serial numbers up to 000000005 were used with mailer "
+                                            "ID 567094 on 2027-01-03, 16 days ago: "):
+            page.fail(f"16 days on: {warning_of(other)!r}")
+        count = run_batch(other)
+        if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
+            page.fail(f"16 days on, serial 0 ran again: {count!r}")
+        with tempfile.TemporaryDirectory() as work:
+            serial_file = pathlib.Path(work) / "serials.json"
+            serial_file.write_text('{"torvelin-serials": 1, "mailerIds": '
+                                   '{"567094": {"next": 9, "day": "2027-01-20"}}}')
+            send_file(other, "imb-serials-load", serial_file)
+            WebDriverWait(other, 10).until(lambda b: page.status(b).startswith("Could not load"))
+            if page.status(other) != ("Could not load serials.json: its day for 567094, 2027-01-20, "
+                                      "is after this computer's date, 2027-01-19: check the clock, "
+                                      "or the file."):
+                page.fail(f"a serial file from a later day: {page.status(other)!r}")
+    print("clock: the remembered day kept under a clock behind, which is said; 45 days from the "
+          "later day; a serial file from a later day refused")
+
+
+# What the page says before a run where its serial numbers reach no other tab.
+UNSHARED = ("This browser cannot keep the serial numbers past this visit (its storage is blocked "
+            "or full), and other tabs and windows cannot see this tab's serial numbers: run a "
+            "mailer ID's batches in this tab alone, and after each run save the serial numbers to "
+            "a file, which carries them to another tab, window or visit when it is loaded there.")
+
+
+def fill_to_the_brim(browser):
+    """Fills local storage until it takes no more, less 30 characters: room for the page's
+    small probe, none for a mailer ID's serials. Says whether the storage is so."""
+    return browser.execute_script(
+        "localStorage.clear(); localStorage.setItem('pad', 'x'.repeat(27)); let n = 0;"
+        "for (let size = 1 << 22; size >= 1; size >>= 1) {"
+        " for (;;) { try { localStorage.setItem(`fill${n}`, 'x'.repeat(size)); n += 1; }"
+        " catch (error) { break; } } }"
+        "localStorage.removeItem('pad');"
+        "const fits = (text) => { try { localStorage.setItem('torvelin.x', text);"
+        " localStorage.removeItem('torvelin.x'); return true; } catch (error) { return false; } };"
+        "return fits('1') && !fits('{\"567094\":{\"next\":3,\"day\":\"2027-01-03\"}}');")
+
+
+def check_batch_storage(browser, options, page):
+    """The serial numbers where the browser's storage fails the page: site data blocked, a
+    local storage too full for them, and storage that no other tab can see."""
+    # Site data blocked, as a person sets Chromium: no local storage, no IndexedDB, no lock. The
+    # run goes on from this tab's memory and says so, and the serial file carries its serials.
+    blocked = {"profile": {"default_content_setting_values": {"cookies": 2}}}
+    with own_chromium(options, page, preferences=blocked) as other:
+        other.get(page.page_url(options))
+        stub_downloads(other)
+        fill_imb(other, "01", "234", "567094")
+        if start_value(other) != "000000000" or warning_of(other) != UNSHARED:
+            page.fail(f"site data blocked, before the run: {warning_of(other)!r}")
+        other.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';")
+        count = run_batch(other)
+        for said in ("serial numbers 000000000 to 000000002", "this browser could not keep them, "
+                     "so note the next unused one, 000000003", "this browser refused the page its "
+                     "lock on the serial numbers (its site data is blocked), so the run went by "
+                     "this tab's memory alone"):
+            if said not in count:
+                page.fail(f"site data blocked, the run says {count!r}")
+        WebDriverWait(other, 10).until(lambda b: start_value(b) == "000000003")
+        if json.loads(saved_serials(other))["mailerIds"] != {"567094": {"next": 3, "day":
+                                                             other.execute_script(DAY)}}:
+            page.fail("site data blocked, the serial file does not hold this tab's serials")
+    # A local storage too full for the serials (though not for the page's small probe): said
+    # before the run; after a reload the start proposed, the warning and the serial file read
+    # the copy that the run kept in IndexedDB, as the next run does.
+    browser.get(page.page_url(options))
+    clear_copy(browser)
+    if not fill_to_the_brim(browser):
+        page.fail("the check could not fill local storage as it needs")
+    try:
+        browser.get(page.page_url(options))
+        stub_downloads(browser)
+        fill_imb(browser, "01", "234", "567094")
+        if start_value(browser) != "000000000" or \
+                "This browser cannot keep the serial numbers past this visit" not in warning_of(browser):
+            page.fail(f"a full storage, before the run: {warning_of(browser)!r}")
+        browser.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';")
+        count = run_batch(browser)
+        if "this browser could not keep them, so note the next unused one, 000000003" not in count:
+            page.fail(f"a full storage, the run says {count!r}")
+        browser.get(page.page_url(options))
+        stub_downloads(browser)
+        fill_imb(browser, "01", "234", "567094")
+        WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000003")
+        type_start(browser, "000000000")
+        WebDriverWait(browser, 10).until(lambda b: warning_of(b).startswith(
+            "Serial numbers up to 000000002 were used with mailer ID 567094 today"))
+        if json.loads(saved_serials(browser))["mailerIds"].get("567094", {}).get("next") != 3:
+            page.fail("a full storage, after a reload the serial file misses the run's serials")
+    finally:
+        browser.execute_script("localStorage.clear();")
+        clear_copy(browser)
+    # Local storage and IndexedDB both refused while the lock works, in two tabs: each says
+    # before its run that no other tab sees its serials, and the serial file carries them.
+    refuse = ("for (const name of ['localStorage', 'indexedDB']) {"
+              " Object.defineProperty(window, name, { get() {"
+              " throw new DOMException('The operation is insecure.', 'SecurityError'); } }); }")
+    tabs = []
+    for _ in range(2):
+        browser.switch_to.new_window("tab")
+        page.cdp(browser, "Page.addScriptToEvaluateOnNewDocument", {"source": refuse})
+        browser.get(page.page_url(options))
+        stub_downloads(browser)
+        fill_imb(browser, "01", "234", "567094")
+        tabs.append(browser.current_window_handle)
+        if start_value(browser) != "000000000" or warning_of(browser) != UNSHARED:
+            page.fail(f"storage no other tab sees, before the run: {warning_of(browser)!r}")
+    browser.switch_to.window(tabs[0])
+    browser.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';")
+    if "serial numbers 000000000 to 000000002" not in run_batch(browser):
+        page.fail("storage no other tab sees: the first tab's run")
+    saved = saved_serials(browser)
+    browser.switch_to.window(tabs[1])
+    with tempfile.TemporaryDirectory() as work:
+        serial_file = pathlib.Path(work) / "serials.json"
+        serial_file.write_bytes(saved)
+        send_file(browser, "imb-serials-load", serial_file)
+        WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000003")
+    # The lock alone refused, where local storage is shared with other tabs: the run is refused
+    # with the reason, for another tab could take the same serials at that moment.
+    browser.switch_to.new_window("tab")
+    page.cdp(browser, "Page.addScriptToEvaluateOnNewDocument", {"source": (
+        "LockManager.prototype.request = () => Promise.reject("
+        "new DOMException('The request was denied.', 'SecurityError'));")})
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+    fill_imb(browser, "01", "234", "567094")
+    start_value(browser)
+    browser.execute_script("document.getElementById('batch').value = '12345';")
+    count = run_batch(browser)
+    if count != ("Not run: this browser refused the page the lock that keeps the runs of a mailer "
+                 "ID in its tabs and windows apart (The request was denied.), so another tab's "
+                 "run could use the same serial numbers at the same moment."):
+        page.fail(f"the lock refused with storage shared: {count!r}")
+    print("storage: site data blocked runs from the tab's memory and says so; a full storage "
+          "is said before the run and read from the runs' copy after a reload; storage no "
+          "other tab sees is said, and the serial file carries it; a refused lock is said")
 
 
 # The pieces for the prints: 3 IMb envelopes, and 21 POSTNET labels (two sheets).
@@ -1230,6 +1468,8 @@ CHECKS = {
     "batch_changed": check_batch_changed,
     "batch_numbering": check_batch_numbering,
     "batch_tabs": check_batch_tabs,
+    "batch_clock": check_batch_clock,
+    "batch_storage": check_batch_storage,
     "print_sheets": check_print_sheets,
     "batch_calc": check_batch_calc,
     "batch_xlsx": check_batch_xlsx,

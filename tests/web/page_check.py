@@ -88,11 +88,15 @@ def start_driver(chromedriver):
     sys.exit(f"chromedriver did not start on port {port}")
 
 
-def start_chromium(chromium):
+def start_chromium(chromium, prefix=(), preferences=None):
     """Starts headless Chromium with its DevTools on a loopback port of its choosing, and
-    returns the process and the port."""
+    returns the process and the port: under the command `prefix` (faketime), in a session of
+    its own then, and with the profile's `preferences`."""
     profile = tempfile.mkdtemp(prefix="torvelin-chromium-")
-    command = [chromium, "--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+    if preferences is not None:
+        (pathlib.Path(profile) / "Default").mkdir()
+        (pathlib.Path(profile) / "Default" / "Preferences").write_text(json.dumps(preferences))
+    command = [*prefix, chromium, "--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                "--disable-background-networking", "--disable-component-update",
                "--disable-sync", "--window-size=1280,900", "--user-data-dir=" + profile,
                "--remote-debugging-port=0"]
@@ -100,7 +104,7 @@ def start_chromium(chromium):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         command.append("--no-sandbox")
     browser = subprocess.Popen(command + ["about:blank"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+                               stderr=subprocess.DEVNULL, start_new_session=bool(prefix))
     browser.profile = profile  # removed once the browser has ended
     active_port = pathlib.Path(profile) / "DevToolsActivePort"
     deadline = time.monotonic() + 30
@@ -976,6 +980,7 @@ def main():
         browser = attach(address, debugger_port)
         try:
             options.profile = chromium.profile
+            options.driver = address
             checks[options.check](browser, options)
         finally:
             browser.quit()
