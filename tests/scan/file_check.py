@@ -75,6 +75,40 @@ def imb_image(dpi=600):
     return sheet.image
 
 
+# Adam7's passes, as the PNG specification (11.2) gives them: each takes every pixel from
+# (x, y) on, every step across and down.
+ADAM7 = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+         (0, 1, 1, 2))
+
+
+def save_interlaced(image, path, dpi):
+    """The image (gray, RGB or RGBA, 8 bits) as an interlaced PNG, which Pillow does not write:
+    its IHDR says Adam7, and each pass's rows are stored with no filter."""
+    channels = {"L": 1, "RGB": 3, "RGBA": 4}[image.mode]
+    colour = {1: 0, 3: 2, 4: 6}[channels]
+    width, height = image.size
+    pixels = image.tobytes()
+    data = bytearray()
+    for left, top, across, down in ADAM7:
+        for y in range(top, height, down):
+            row = pixels[y * width * channels:(y + 1) * width * channels]
+            picked = b"".join(row[x * channels:(x + 1) * channels]
+                              for x in range(left, width, across))
+            if picked:
+                data += b"\0" + picked
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body)))
+
+    per_metre = [round(value / 0.0254) for value in dpi]
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" +
+                   chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 1)) +
+                   chunk(b"pHYs", struct.pack(">IIB", *per_metre, 1)) +
+                   chunk(b"IDAT", zlib.compress(bytes(data), 9)) + chunk(b"IEND", b""))
+
+
 def white_png(path):
     Image.new("L", (100, 100), 255).save(path)
 
@@ -200,6 +234,16 @@ def jpeg_memory(program, work):
                     "memory that a JPEG is decoded in")
 
 
+def interlaced(program, work):
+    # Adam7, whose passes each add to every row: read as the same image stored row by row, in
+    # gray and in colour with transparency.
+    for name, image in (("gray", imb_image()),
+                        ("rgba", transparent_forms()["rgba"][0])):
+        path = os.path.join(work, f"interlaced-{name}.png")
+        save_interlaced(image, path, (600, 600))
+        one_imb(program, path, 0.002)
+
+
 def transparent_forms():
     """Ink as opacity on a transparent ground, as zint's PNG files are: in colour with alpha, in
     gray with alpha, and as a palette with a transparency for each entry; each with the options
@@ -297,6 +341,7 @@ CASES = {
     "too_many_pixels": too_many_pixels,
     "jpeg_memory": jpeg_memory,
     "transparent": transparent,
+    "interlaced": interlaced,
     "two_resolutions": two_resolutions,
     "orientations": orientations,
 }
@@ -319,7 +364,6 @@ def seeds(folder):
         "rgb.png": (gray.convert("RGB"), {"dpi": (100, 50)}),
         "rgba.png": (Image.merge("RGBA", (black, black, black, ink)), {}),
         "la.png": (Image.merge("LA", (black, ink)), {}),
-        "interlaced.png": (gray, {"interlace": 1}),
         "gray16.png": (gray.convert("I;16"), {}),
         "palette.png": (gray.convert("P"), {"transparency": 0}),
         "bilevel.png": (gray.convert("1"), {}),
@@ -332,15 +376,20 @@ def seeds(folder):
     }
     for name, (image, options) in files.items():
         image.save(os.path.join(folder, name), **options)
+    save_interlaced(gray, os.path.join(folder, "interlaced.png"), (100, 100))
+    save_interlaced(Image.merge("RGBA", (black, black, black, ink)),
+                    os.path.join(folder, "interlaced-rgba.png"), (100, 100))
 
 
 def files(folder):
     """The files that another platform's program must read as this one does (read-*), or refuse
-    (refused-*): transparent, of two resolutions, turned; damaged, cut short."""
+    (refused-*): transparent, interlaced, of two resolutions, turned; damaged, cut short."""
     os.makedirs(folder, exist_ok=True)
     for name, (image, options) in transparent_forms().items():
         image.save(os.path.join(folder, f"read-transparent-{name}.png"), dpi=(600, 600),
                    **options)
+    save_interlaced(transparent_forms()["rgba"][0],
+                    os.path.join(folder, "read-interlaced-rgba.png"), (600, 600))
     squeezed(600, 300).save(os.path.join(folder, "read-600x300.png"), dpi=(600, 300))
     squeezed(600, 300).save(os.path.join(folder, "read-600x300.jpg"), dpi=(600, 300), quality=90)
     for orientation in (3, 6, 8):
