@@ -7,8 +7,9 @@ import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } fr
 import { PRINT_LAYOUTS } from "./layouts.js";
 import { compiledModule, inflated, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
-import { clockProblem, forgetSerials, largestRecord, loadSerialFile, memoryProblem, padSerial, proposedStart,
-  recordUse, rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut, takeRemembered } from "./serials.js";
+import { clockProblem, forgetSerials, largestRecord, loadSerialFile, memoryProblem, padSerial,
+  proposedStart, recordUse, rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut,
+  takeRemembered } from "./serials.js";
 import { copiedSerials, copyMissing, copySerials, everyCopied } from "./serialcopy.js";
 import { pageStorage } from "./storage.js";
 import { proposedLines } from "./columns.js";
@@ -603,7 +604,8 @@ async function runNumbered(loaded, mode, numbering) {
       await proposeStart();
       batchCount.textContent = "Not run: another tab or window has just used serial numbers " +
         `up to ${padSerial(now.next - 1, width)} with mailer ID ${mailerId}, this start's among ` +
-        `them. The next unused one, ${padSerial(now.next, width)}, is proposed: press Run to use it.`;
+        `them. The next unused one, ${padSerial(now.next, width)}, is proposed: press Run to use ` +
+        "it.";
       statusLine.textContent = "Batch: not run";
       return;
     }

@@ -83,7 +83,8 @@ export async function everyCopied() {
       // Both in the keys' order, in one transaction: the nth value is the nth key's.
       const keys = store.getAllKeys();
       const values = store.getAll();
-      transaction.oncomplete = () => resolve(keys.result.map((key, at) => [String(key), values.result[at]]));
+      transaction.oncomplete = () => resolve(keys.result.map((key, at) =>
+        [String(key), values.result[at]]));
       transaction.onerror = () => resolve([]);
       transaction.onabort = () => resolve([]);
     } catch (error) {
