@@ -70,9 +70,10 @@ void write_bytes(std::string_view bytes);
 // neither.
 void write_error(std::string_view message);
 
-// An image file for the scanner: its bytes, its pixels in gray as they are shown (turned as its
-// orientation says), the resolution that its headers state for them, and the memory the search
-// works in, until it is released.
+// An image file for the scanner: its bytes until they are decoded (they are given back then, so
+// that the file and the search's memory are not held at once), its pixels in gray as they are
+// shown (turned as its orientation says), the resolution that its headers state for them, and
+// the memory the search works in, until it is released.
 struct ImageFile {
     std::string_view bytes;
     scan::GrayImage image;

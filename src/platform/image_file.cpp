@@ -267,6 +267,8 @@ ImageFileOutcome decode_image_file(ImageFile& file, Reason& why)
             file.resolution = {file.resolution.y, file.resolution.x};
         }
     }
+    std::free(const_cast<char*>(file.bytes.data()));
+    file.bytes = {};
     file.work.size = scan::work_bytes(file.image.width, file.image.height);
     file.work.bytes = static_cast<std::uint8_t*>(std::malloc(file.work.size));
     return file.work.bytes == nullptr ? give_back(file, ImageFileOutcome::no_memory)

@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    if (file.bytes.data() != nullptr) {
+        fail("a decoded file's bytes are given back before the search");
+    }
     const torvelin::scan::GrayImage& image = file.image;
     // A quarter turn swaps the sides, which the limits hold alike.
     static_assert(torvelin::platform::MOST_WIDTH == torvelin::platform::MOST_HEIGHT);
