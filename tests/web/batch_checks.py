@@ -974,64 +974,88 @@ def print_batch(browser, layout, lines, sender=None):
 
 def check_batch_large(browser, options, page):
     """A file larger than a browser's longest string (about 512 MiB) is read, run and written a
-    chunk at a time: its CSV file holds every row, to its last byte. The renderer's largest
-    memory is reported, not held to a figure."""
+    chunk at a time, as POSTNET and as the Intelligent Mail barcode with its serial numbers: its
+    CSV file holds every row, to its last byte. The renderer's largest memory in each is
+    reported, not held to a figure."""
     import threading
     rows = 5_200_000
     note = "x" * 58
+    mailer_id = "123456"
 
     def zip_of(index):
         return f"{62704 + index % 90:05d}{index % 10000:04d}"
 
     def string_of(digits):
         return f"s{digits}{(10 - sum(map(int, digits)) % 10) % 10}s"
+
+    def imb_of(index):
+        """The row's serial and Intelligent Mail barcode, as the Linux program makes them."""
+        serial = f"{index:09d}"
+        screen = page.linux_screen(options.linux, f" --imb 00270{mailer_id}{serial}{zip_of(index)}")
+        return f"{serial},{page.font_string_of(screen)}"
     with tempfile.TemporaryDirectory() as work:
         big = pathlib.Path(work) / "large.csv"
-        added = 0
         with big.open("w", encoding="utf-8", newline="") as file:
             file.write("name,street,city,state,zip,note\r\n")
             for index in range(rows):
                 digits = zip_of(index)
                 file.write(f"Jane Roe {index},{index % 9000 + 100} Elm Street,Springfield,IL,"
                            f"{digits[:5]}-{digits[5:]},{note}\r\n")
-            added = rows * (len(string_of("0" * 9)) + 2) + len(",font_string,problem")
         size = big.stat().st_size
         if size <= 512 * 2**20:
             page.fail(f"the large file is only {size} bytes")
         last = rows - 1
-        tail = (f"Jane Roe {last},{last % 9000 + 100} Elm Street,Springfield,IL,"
-                f"{zip_of(last)[:5]}-{zip_of(last)[5:]},{note},{string_of(zip_of(last))},\r\n")
-        browser.get(page.page_url(options))
-        stub_downloads(browser)
-        most = [0]
-        running = [True]
+        row = (f"Jane Roe {last},{last % 9000 + 100} Elm Street,Springfield,IL,"
+               f"{zip_of(last)[:5]}-{zip_of(last)[5:]},{note}")
+        modes = {
+            # [the columns added, each row's added bytes, the last row as written]
+            "postnet": [",font_string,problem", len(string_of("0" * 9)) + 2,
+                        f"{row},{string_of(zip_of(last))},\r\n"],
+            "imb": [",serial,imb_string,problem", len(imb_of(0)) + 2, f"{row},{imb_of(last)},\r\n"],
+        }
+        for mode, (columns, each, tail) in modes.items():
+            # Each mode in a tab of its own, so that its renderer holds nothing of the other's.
+            previous = browser.current_window_handle
+            browser.switch_to.new_window("tab")
+            fresh = browser.current_window_handle
+            browser.switch_to.window(previous)
+            browser.close()
+            browser.switch_to.window(fresh)
+            browser.get(page.page_url(options))
+            stub_downloads(browser)
+            if mode == "imb":
+                fill_imb(browser, "00", "270", mailer_id)
+                browser.execute_script("localStorage.clear();"
+                                       "document.getElementById('imb-batch-start').value = '000000000';")
+            most = [0]
+            running = [True]
 
-        def sample():
-            while running[0]:
-                most[0] = max(most[0], renderer_memory(options.profile))
-                time.sleep(0.5)
-        sampler = threading.Thread(target=sample)
-        sampler.start()
-        try:
-            choose_file(browser, big)
-            count = run_batch(browser, timeout=900)
-        finally:
-            running[0] = False
-            sampler.join()
-        if not count.startswith(f"{rows:,} rows, 0 refused"):
-            page.fail(f"the large file's count: {count!r}")
-        browser.find_element(By.ID, "batch-csv").click()
-        written = browser.execute_async_script(
-            "const done = arguments[1]; const blob = window.csvBlob;"
-            "blob.slice(blob.size - arguments[0]).text().then((tail) => blob.slice(0, 60).text()"
-            ".then((head) => done([blob.size, head, tail])))"
-            ".catch((error) => done(['unreadable', String(error)]));", len(tail.encode("utf-8")))
-        expected = [size + added, "name,street,city,state,zip,note,font_string,problem\r\nJane Ro",
-                    tail]
-        if written != expected:
-            page.fail(f"the large file's CSV file: {written}\ninstead of: {expected}")
-    print(f"large file: {size / 2**20:.0f} MiB, {rows:,} rows, its CSV file whole "
-          f"({(size + added) / 2**20:.0f} MiB); the renderer at most {most[0] / 2**30:.2f} GB")
+            def sample():
+                while running[0]:
+                    most[0] = max(most[0], renderer_memory(options.profile))
+                    time.sleep(0.5)
+            sampler = threading.Thread(target=sample)
+            sampler.start()
+            try:
+                choose_file(browser, big)
+                count = run_batch(browser, timeout=900)
+            finally:
+                running[0] = False
+                sampler.join()
+            if not count.startswith(f"{rows:,} rows, 0 refused"):
+                page.fail(f"the large file's count ({mode}): {count!r}")
+            browser.find_element(By.ID, "batch-csv").click()
+            written = browser.execute_async_script(
+                "const done = arguments[1]; const blob = window.csvBlob;"
+                "blob.slice(blob.size - arguments[0]).text().then((tail) => blob.slice(0, 60).text()"
+                ".then((head) => done([blob.size, head, tail])))"
+                ".catch((error) => done(['unreadable', String(error)]));", len(tail.encode("utf-8")))
+            added = rows * each + len(columns)
+            expected = [size + added, f"name,street,city,state,zip,note{columns}\r\nJane Roe 0,"[:60], tail]
+            if written != expected:
+                page.fail(f"the large file's CSV file ({mode}): {written}\ninstead of: {expected}")
+            print(f"large file, {mode}: {size / 2**20:.0f} MiB, {rows:,} rows, its CSV file whole "
+                  f"({(size + added) / 2**20:.0f} MiB); the renderer at most {most[0] / 2**30:.2f} GiB")
 
 
 def check_print_while_preview(browser, options, page):
@@ -1593,4 +1617,4 @@ def bench_files(browser, options, page, profile):
                   f"and formats its {parsed:,} rows in {alone / 1000:.1f} s, the batch "
                   f"{elapsed / alone:.2f} times that (target: at most 1.5); longest task on "
                   f"the page's thread {longest:.0f} ms (target: at most 100 ms); renderer at most "
-                  f"{most[0] / 2**30:.2f} GB (target: under 1.5 GB)")
+                  f"{most[0] / 2**30:.2f} GiB (target: under 1.5 GB)")
