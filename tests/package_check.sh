@@ -77,8 +77,9 @@ dpkg -x "$deb" "$root"
 # The program's own fortifiable call is poll, on a one-element array of one descriptor: glibc's
 # fortified poll proves that safe while compiling and calls plain poll, which hardening-check
 # then lists as unprotected. The scanner adds fread, which fills the image file's buffer up to
-# the room it counts, and the image decoder's (stb_image's) memcpy, memmove and memset, on
-# buffers that it allocates by the image's size: glibc cannot know those sizes while compiling,
+# the room it counts, and memcpy, memmove and memset on memory sized by the image at run time
+# (the file's bytes, the rows the decoders hand over, the search's tables): glibc cannot know
+# those sizes while compiling,
 # so it calls the plain functions. So every other property must hold, and those alone may be
 # listed: any other function (a string copy, a printf) fails the check.
 # Newer hardening-check (Debian 13's) also asks for branch protection, which on amd64 no Debian
