@@ -79,9 +79,9 @@ dpkg -x "$deb" "$root"
 # then lists as unprotected. The scanner adds fread, which fills the image file's buffer up to
 # the room it counts, and memcpy, memmove and memset on memory sized by the image at run time
 # (the file's bytes, the rows the decoders hand over, the search's tables): glibc cannot know
-# those sizes while compiling,
-# so it calls the plain functions. So every other property must hold, and those alone may be
-# listed: any other function (a string copy, a printf) fails the check.
+# those sizes while compiling, so it calls the plain functions. So every other property must
+# hold, and those alone may be listed: any other function (a string copy, a printf) fails the
+# check.
 # Newer hardening-check (Debian 13's) also asks for branch protection, which on amd64 no Debian
 # program has, /usr/bin/ls included, as Debian's C library carries no control-flow marks there:
 # it cannot be asked of this one either. The option is passed only where it exists (the script
