@@ -415,9 +415,12 @@ def main():
         return
     program = os.path.abspath(sys.argv[2])
     failed = []
+    # The files are named from the work folder, so that a message holds the whole name however
+    # long the temporary folder's own name is (the program cuts a name after 60 bytes).
     with tempfile.TemporaryDirectory() as work:
+        os.chdir(work)
         for name in sys.argv[3:] or CASES:
-            folder = os.path.join(work, name)
+            folder = name
             os.mkdir(folder)
             try:
                 CASES[name](program, folder)
