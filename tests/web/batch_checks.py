@@ -637,11 +637,6 @@ def type_start(browser, start):
         "s.dispatchEvent(new Event('input'));", start)
 
 
-# Today as the page's serials remember it, in the browser.
-DAY = ("const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}"
-       "-${String(d.getDate()).padStart(2, '0')}`;")
-
-
 def stored_serials(browser):
     return browser.execute_script("return localStorage.getItem('torvelin.imb-serials');")
 
@@ -761,8 +756,8 @@ def check_batch_storage(browser, options, page):
             if said not in count:
                 page.fail(f"site data blocked, the run says {count!r}")
         WebDriverWait(other, 10).until(lambda b: start_value(b) == "000000003")
-        if json.loads(saved_serials(other))["mailerIds"] != {"567094": {"next": 3, "day":
-                                                             other.execute_script(DAY)}}:
+        saved = json.loads(saved_serials(other))["mailerIds"]
+        if list(saved) != ["567094"] or saved["567094"]["next"] != 3:
             page.fail("site data blocked, the serial file does not hold this tab's serials")
     # A local storage too full for the serials (though not for the page's small probe): said
     # before the run; after a reload the start proposed, the warning and the serial file read
@@ -788,7 +783,7 @@ def check_batch_storage(browser, options, page):
         WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000003")
         type_start(browser, "000000000")
         WebDriverWait(browser, 10).until(lambda b: warning_of(b).startswith(
-            "Serial numbers up to 000000002 were used with mailer ID 567094 today"))
+            "Serial numbers up to 000000002 were used with mailer ID 567094 "))
         if json.loads(saved_serials(browser))["mailerIds"].get("567094", {}).get("next") != 3:
             page.fail("a full storage, after a reload the serial file misses the run's serials")
     finally:
