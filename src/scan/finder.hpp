@@ -73,10 +73,8 @@ struct Search {
 
     [[nodiscard]] bool is_ink(const GrayImage& image, std::size_t x, std::size_t y) const
     {
+        // A limit of 0 takes no sum.
         const std::uint16_t limit = limit_at(x, y);
-        if (limit == 0) {
-            return false;
-        }
         const std::size_t left = x > 0 ? x - 1 : x;
         const std::size_t right = x + 1 < image.width ? x + 1 : x;
         unsigned sum = 0;

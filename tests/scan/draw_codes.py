@@ -74,8 +74,12 @@ class Sheet:
 
     def postnet(self, x, y, digits, dimensions=None):
         """A POSTNET code of `digits` (the check digit included), its frame bar's top at y."""
+        self.postnet_bars(x, y, "1" + "".join(POSTNET[int(digit)] for digit in digits) + "1",
+                          dimensions)
+
+    def postnet_bars(self, x, y, pattern, dimensions=None):
+        """POSTNET's bars as `pattern` gives them, 1 tall and 0 short, the tall ones' tops at y."""
         d = dimensions or Dimensions(full=0.125, tracker=0.050)
-        pattern = "1" + "".join(POSTNET[int(digit)] for digit in digits) + "1"
         bars = [(0 if bar == "1" else d.full - d.tracker, d.full) for bar in pattern]
         self._bars(x, y, bars, d, d.full)
 

@@ -19,7 +19,7 @@ import time
 from PIL import Image, ImageChops, ImageFilter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_codes import Dimensions, Sheet, label_sheet  # noqa: E402
+from draw_codes import POSTNET as POSTNET_DIGITS, Dimensions, Sheet, label_sheet  # noqa: E402
 
 # B-3200's example 4 (tracking code 01234567094987654321, routing 01234567891).
 EXAMPLE_4 = "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA"
@@ -442,6 +442,47 @@ def check_other(program, work):
         expect(codes[3]["why"] == "the check digit is 4; for 12345-6789 00 it should be 5",
                codes[3]["why"])
 
+    def unreadable():
+        # Rows of bars that are no code, each with why: POSTNET's count of bars all tall, a short
+        # frame bar, a digit of three tall bars; an Intelligent Mail barcode's count all
+        # trackers, and example 4 with its first eight letters changed.
+        inner = "".join(POSTNET_DIGITS[int(digit)] for digit in ZIP_DIGITS)
+        changed = "TTAADDFF" + EXAMPLE_4[8:]
+        sheet = sheet_with(600, lambda sheet: (sheet.postnet_bars(1.0, 0.5, "1" * 62),
+                                               sheet.postnet_bars(1.0, 1.0, "0" + inner + "1"),
+                                               sheet.postnet_bars(1.0, 1.5,
+                                                                  "1" + "11100" + inner[5:] + "1"),
+                                               sheet.imb(1.0, 2.0, "T" * 65),
+                                               sheet.imb(1.0, 2.5, changed)), height=3.2)
+        path = os.path.join(work, "unreadable.png")
+        sheet.image.save(path, dpi=(600, 600))
+        status, screen, _ = run(program, path)
+        codes = parse(screen)
+        expect(status == 3, f"status {status}")
+        expect([code.get("why") for code in codes] == [
+            "its bars are all of one height",
+            "a POSTNET code starts and ends with a tall bar",
+            "bars 2 to 6 are no POSTNET digit",
+            "its bars do not reach the heights of an Intelligent Mail barcode's",
+            "its bars do not read as an Intelligent Mail barcode: damaged beyond what two "
+            "corrections can mend"], screen)
+
+    def over_sixty():
+        # 62 codes: 60 read, each right and once, and the other two counted.
+        sheet = Sheet(8.5, 11, 300)
+        data = [f"00270123456{700000 + index:09d}" for index in range(62)]
+        for index, digits in enumerate(data):
+            sheet.imb(0.5 + index % 2 * 4.1, 0.3 + index // 2 * 0.33, encoded(program, digits))
+        path = os.path.join(work, "sixty-two.png")
+        sheet.image.save(path, dpi=(300, 300))
+        status, screen, _ = run(program, path)
+        codes = parse(screen)
+        read = [code.get("data") for code in codes]
+        expect(len(read) == 60 and len(set(read)) == 60 and
+               set(read) <= {readable(digits) for digits in data}, f"read {read}")
+        expect("   2 more rows of bars were found and not read: at most 60 are.\r\n" in screen and
+               status == 3, f"status {status}: {screen[-300:]!r}")
+
     def refused():
         text = os.path.join(work, "notes.txt")
         with open(text, "w", encoding="utf-8") as file:
@@ -463,13 +504,32 @@ def check_other(program, work):
              "torvelin: --scan: --dpi takes a resolution from 50 to 9600 dots per inch"),
             (["--dpi", "9601", named], 2,
              "torvelin: --scan: --dpi takes a resolution from 50 to 9600 dots per inch"),
+            # --dpi and its number run together; a name longer than a name can be, cut to its
+            # first 60 bytes in the reason.
+            (["--dpi600", named], 2, "torvelin: --scan: --dpi takes the resolution, a whole "
+             "number, after a blank: torvelin --scan --dpi 600 FILE"),
+            (["x" * 4097], 2, f"torvelin: --scan: cannot open {'x' * 60}...: the file name is "
+             "longer than 4,096 bytes"),
         ]:
             done = subprocess.run([program, "--scan", *options], capture_output=True)
             expect((done.returncode, done.stdout, done.stderr.decode()) ==
                    (status, b"", message + "\n"),
                    f"{options}: {done.returncode} {done.stderr.decode()!r}")
+        # Dots of 3 by 3 pixels, 5 apart, 2,000 by 2,000 pixels: 160,000 marks, more than a
+        # mark every 64 pixels and 65,536 more.
+        dotted = os.path.join(work, "dots.png")
+        dots = (b"\0\0\0\xff\xff" * 400 * 3 + b"\xff" * 2000 * 2) * 400
+        Image.frombytes("L", (2000, 2000), dots).save(dotted, dpi=(600, 600))
+        done = subprocess.run([program, "--scan", dotted], capture_output=True)
+        expect((done.returncode, done.stdout, done.stderr.decode()) ==
+               (2, b"", f"torvelin: --scan: {dotted} has too many marks to search: scan it again "
+                "on white, in gray, without \"auto enhance\"\n"),
+               f"dots: {done.returncode} {done.stderr.decode()!r}")
         status, screen, _ = run(program, named)
         expect(status == 0 and len(parse(screen)) == 1, f"a name with blanks: {screen}")
+        # In double quotes, as a Windows command line keeps them.
+        status, screen, _ = run(program, f'"{named}"')
+        expect(status == 0 and len(parse(screen)) == 1, f"a name in quotes: {screen}")
         # The least and the most resolution taken: the code drawn 1 in from the corner at 300
         # dpi stands 300 / 50 = 6 in from it at 50 dpi, 300 / 9600 = 0.03 in at 9600 (and is
         # out of tolerance at either, as its sizes scale alike).
@@ -484,6 +544,8 @@ def check_other(program, work):
     case("no_code", no_code)
     case("no_resolution", no_resolution)
     case("damaged", damaged)
+    case("unreadable", unreadable)
+    case("over_sixty", over_sixty)
     case("refused_commands", refused)
     return failed
 
