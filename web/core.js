@@ -2,6 +2,8 @@
 // of the compiled module, handed one text (or the Intelligent Mail barcode's five fields) a run,
 // with the one record of what the run found read back. Nothing here touches a page.
 
+import { SYMBOLOGIES } from "./symbologies.js";
+
 let output = "";
 const decoder = new TextDecoder("utf-8");
 
@@ -10,8 +12,8 @@ const decoder = new TextDecoder("utf-8");
 export const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2, plus4Cell: 3 };
 export const IMB_FIELD_NAMES = ["barcodeId", "serviceType", "mailerId", "serial", "routing"];
 
-// An instance of the compiled module: { exports, memory, input }, `input` the address where it
-// reads the texts of a run.
+// An instance of the compiled module: { exports, memory, input, record }, `input` the address
+// where it reads the texts of a run, `record` how its record is laid out (recordFieldsOf).
 export async function startCore(module) {
   let memory = null;
   const instance = await WebAssembly.instantiate(module, {
@@ -22,7 +24,8 @@ export async function startCore(module) {
     },
   });
   memory = instance.exports.memory;
-  return { exports: instance.exports, memory, input: instance.exports.input() };
+  return { exports: instance.exports, memory, input: instance.exports.input(),
+    record: recordFieldsOf(instance.exports, memory) };
 }
 
 // The module's memory as 32-bit words and as bytes, made again only when the memory has grown
@@ -90,37 +93,46 @@ function textAt(memory, pointer, size) {
   return decoder.decode(bytes);
 }
 
-// The record's words, as the module lays them out: numbers, and texts as address and size.
-const RECORD = {
-  symbology: 0, accepted: 1, status: 2, position: 3, refusal: 4, reason: 6, fontString: 8,
-  readable: 10, bars: 12, tracking: 14, routing: 16, serialWidth: 18, fields: 19,
-  fieldReasons: 29, readAs: 39, words: 40,
-};
+// What a field of the record holds, by the kind the module gives (`FieldKind` in web.cpp).
+const KINDS = ["number", "text", "symbology", "imbTexts", "flag"];
 
-// The record of the run: { imb, accepted, fontString, readable, refusal, reason, position,
-// bars, tracking, routing, serialWidth, fields, fieldReasons }, the last two by field name.
-function recordOf(memory, address) {
-  const words = new Uint32Array(memory.buffer, address, RECORD.words).slice();
+// A name of the module's, font_string, as the page spells it: fontString.
+const pageNameOf = (name) => name.replace(/_(.)/g, (_, letter) => letter.toUpperCase());
+
+// The record's fields as the module describes them, each { name, at, kind }, `at` its first
+// 32-bit word, and `words`, the record's size in words; `at` also by name, for a batch that reads
+// a few fields of each row.
+function recordFieldsOf(exports, memory) {
+  const address = exports.record_fields();
+  const count = new Uint32Array(memory.buffer, address, 1)[0];
+  const rows = new Uint32Array(memory.buffer, address + 4, 5 * count);
+  const fields = [];
+  const at = {};
+  let words = 0;
+  for (let row = 0; row < rows.length; row += 5) {
+    const name = pageNameOf(textAt(memory, rows[row], rows[row + 1]));
+    fields.push({ name, at: rows[row + 2] / 4, kind: KINDS[rows[row + 4]] });
+    at[name] = rows[row + 2] / 4;
+    words = Math.max(words, (rows[row + 2] + rows[row + 3]) / 4);
+  }
+  return { fields, at, words };
+}
+
+// The record of the run, every field the module describes by its name: numbers, texts, 1 or 0 as
+// true or false, a bar code by the name of its row (symbologies.js), the Intelligent Mail
+// barcode's fields' texts by field name.
+function recordOf({ memory, record }, address) {
+  const words = new Uint32Array(memory.buffer, address, record.words).slice();
   const text = (at) => textAt(memory, words[at], words[at + 1]);
-  const byField = (first) => Object.fromEntries(
-    IMB_FIELD_NAMES.map((name, index) => [name, text(first + 2 * index)]));
-  return {
-    imb: words[RECORD.symbology] === 1,
-    accepted: words[RECORD.accepted] === 1,
-    fontString: text(RECORD.fontString),
-    readable: text(RECORD.readable),
-    refusal: text(RECORD.refusal),
-    reason: text(RECORD.reason),
-    position: words[RECORD.position],
-    bars: text(RECORD.bars),
-    tracking: text(RECORD.tracking),
-    routing: text(RECORD.routing),
-    serialWidth: words[RECORD.serialWidth],
-    fields: byField(RECORD.fields),
-    fieldReasons: byField(RECORD.fieldReasons),
-    status: words[RECORD.status],
-    readAsImb: words[RECORD.readAs] === 1,
-  };
+  const found = {};
+  for (const { name, at, kind } of record.fields) {
+    found[name] = kind === "number" ? words[at]
+      : kind === "flag" ? words[at] === 1
+        : kind === "text" ? text(at)
+          : kind === "symbology" ? SYMBOLOGIES[words[at]].name
+            : Object.fromEntries(IMB_FIELD_NAMES.map((field, index) => [field, text(at + 2 * index)]));
+  }
+  return found;
 }
 
 // The texts a run is handed, for what it is given: the fields by name, in the module's order.
@@ -133,21 +145,21 @@ function textsOf(given, input) {
 // Intelligent Mail barcode's data, or in its fields ({ barcodeId, ... }).
 export function examine(loaded, input, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
-  return recordOf(loaded.memory, loaded.exports.run(given, 0));
+  return recordOf(loaded, loaded.exports.run(given, 0));
 }
 
-// The same, reading back only what a batch asks of each row: { imb, fontString, reason }, the
+// The same, reading back only what a batch asks of each row: { symbology, fontString, reason }, the
 // reason "" where the text was accepted. The fields may come as an array, in the order of
 // IMB_FIELD_NAMES, which a batch fills anew for each row.
 export function examineBrief(loaded, input, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
-  const { memory, exports } = loaded;
+  const { memory, exports, record: { at: field } } = loaded;
   const at = exports.run(given, 0) / 4;
   const words = wordsOf(memory);
   return {
-    imb: words[at + RECORD.symbology] === 1,
-    fontString: textAt(memory, words[at + RECORD.fontString], words[at + RECORD.fontString + 1]),
-    reason: textAt(memory, words[at + RECORD.reason], words[at + RECORD.reason + 1]),
+    symbology: SYMBOLOGIES[words[at + field.symbology]].name,
+    fontString: textAt(memory, words[at + field.fontString], words[at + field.fontString + 1]),
+    reason: textAt(memory, words[at + field.reason], words[at + field.reason + 1]),
   };
 }
 
@@ -156,7 +168,7 @@ export function examineBrief(loaded, input, given = GIVEN.commandTail) {
 export function runScreen(loaded, input, columns, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
   output = "";
-  const found = recordOf(loaded.memory, loaded.exports.run(given, columns));
+  const found = recordOf(loaded, loaded.exports.run(given, columns));
   return { screen: output.replace(/\r\n/g, "\n"), found };
 }
 
@@ -183,7 +195,7 @@ export function scanImage(loaded, gray, width, height, dpi, columns) {
   }
   new Uint8Array(memory.buffer, input, gray.length).set(gray);
   output = "";
-  const found = recordOf(memory, exports.scan(width, height, dpi, dpi, columns));
+  const found = recordOf(loaded, exports.scan(width, height, dpi, dpi, columns));
   const at = exports.scan_boxes();
   const count = new Uint32Array(memory.buffer, at, 1)[0];
   const words = new Uint32Array(memory.buffer, at + 4, 5 * Math.min(count, 60));

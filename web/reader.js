@@ -79,7 +79,7 @@ useButton.addEventListener("click", () => {
   if (lastRead === null) {
     return;
   }
-  if (lastRead.readAsImb) {
+  if (lastRead.readAs === "imb") {
     element("mode-imb").click();
     fillImbFields(lastRead);
     element("imb-form").requestSubmit();

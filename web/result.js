@@ -39,16 +39,16 @@ export async function loadedFor(mine) {
 export function showFound(found, label) {
   example.hidden = true;
   const accepted = found.refusal === "none";
-  document.body.dataset.result = accepted ? (found.imb ? "imb" : "postnet") : "";
+  document.body.dataset.result = accepted ? (found.symbology) : "";
   result.hidden = !accepted;
   copyButton.disabled = !accepted;
   printButton.disabled = !accepted;
   fontString.textContent = found.fontString;
   barcode.textContent = found.fontString;
-  barcode.classList.toggle("imb", found.imb);
-  const code = found.imb ? "Intelligent Mail barcode" : "POSTNET bar code";
+  barcode.classList.toggle("imb", found.symbology === "imb");
+  const code = found.symbology === "imb" ? "Intelligent Mail barcode" : "POSTNET bar code";
   barcode.setAttribute("aria-label", accepted ? `${code} for ${label}` : "");
-  element("print-zip").textContent = accepted ? (found.imb ? `IMb ${label}` : `ZIP code ${label}`) : "";
+  element("print-zip").textContent = accepted ? (found.symbology === "imb" ? `IMb ${label}` : `ZIP code ${label}`) : "";
   element("print-string").textContent = accepted ? `Font string ${found.fontString}` : "";
   statusLine.textContent = accepted
     ? `${label}: font string ${found.fontString}`

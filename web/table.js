@@ -365,7 +365,7 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
       }
     } else {
       const found = examineBrief(core, cell);
-      reasons[index] = found.imb ? NOT_A_ZIP : found.reason;
+      reasons[index] = found.symbology === "imb" ? NOT_A_ZIP : found.reason;
       string = reasons[index] === "" ? found.fontString : "";
     }
     codes[index] = string;

@@ -121,7 +121,7 @@ Span span_of(const torvelin::Text<Capacity>& text)
 }
 
 struct PageRecord {
-    std::uint32_t symbology;     // 0 POSTNET, 1 the Intelligent Mail barcode
+    std::uint32_t symbology;     // the bar code, by its row of SYMBOLOGIES
     std::uint32_t accepted;      // 1 or 0
     std::uint32_t status;        // the exit status of the run
     std::uint32_t position;      // where the rule broken is, from 1; 0 for the text as a whole
@@ -135,8 +135,70 @@ struct PageRecord {
     std::uint32_t serial_width;  // the serial number's width for the mailer ID field, 0 for none
     std::array<Span, torvelin::imb::FIELDS> fields;         // the accepted data's fields
     std::array<Span, torvelin::imb::FIELDS> field_reasons;  // each field's reason, or empty
-    std::uint32_t read_as;  // for a text read back: 0 POSTNET, 1 the Intelligent Mail barcode
+    std::uint32_t read_as;  // for a text read back: the bar code it was read as, by its row
 };
+
+// How the page reads the record (`record_fields()`): each field by its name here, where it
+// starts, its bytes and what they hold, so that the page binds the fields by name and a field
+// added above reaches it with its row below.
+enum class FieldKind : std::uint32_t {
+    number = 0,     // a 32-bit number
+    text = 1,       // a Span
+    symbology = 2,  // a row of SYMBOLOGIES, as a 32-bit number
+    // A Span for each of the Intelligent Mail barcode's fields, in the order of imb::Field.
+    imb_texts = 3,
+    flag = 4,  // 1 or 0, as a 32-bit number
+};
+
+struct RecordField {
+    std::string_view name;
+    std::size_t offset;
+    std::size_t size;
+    FieldKind kind;
+};
+
+constexpr RecordField record_field(std::string_view name, std::size_t offset, std::size_t size,
+                                   FieldKind kind)
+{
+    return {name, offset, size, kind};
+}
+
+// The field's name is the member's own, spelt once.
+#define TORVELIN_RECORD_FIELD(member, kind) \
+    record_field(#member, offsetof(PageRecord, member), sizeof(PageRecord::member), FieldKind::kind)
+
+constexpr std::array RECORD_FIELDS{
+    TORVELIN_RECORD_FIELD(symbology, symbology), TORVELIN_RECORD_FIELD(accepted, flag),
+    TORVELIN_RECORD_FIELD(status, number),       TORVELIN_RECORD_FIELD(position, number),
+    TORVELIN_RECORD_FIELD(refusal, text),        TORVELIN_RECORD_FIELD(reason, text),
+    TORVELIN_RECORD_FIELD(font_string, text),    TORVELIN_RECORD_FIELD(readable, text),
+    TORVELIN_RECORD_FIELD(bars, text),           TORVELIN_RECORD_FIELD(tracking, text),
+    TORVELIN_RECORD_FIELD(routing, text),        TORVELIN_RECORD_FIELD(serial_width, number),
+    TORVELIN_RECORD_FIELD(fields, imb_texts),    TORVELIN_RECORD_FIELD(field_reasons, imb_texts),
+    TORVELIN_RECORD_FIELD(read_as, symbology),
+};
+
+#undef TORVELIN_RECORD_FIELD
+
+// The rows above describe every byte of the record, in order, each as its kind takes it: a
+// field added to the record without its row, or a row of the wrong kind, stops the build.
+[[nodiscard]] constexpr bool record_fields_whole()
+{
+    std::size_t end = 0;
+    for (const RecordField& field : RECORD_FIELDS) {
+        const std::size_t size = field.kind == FieldKind::text ? sizeof(Span)
+                                 : field.kind == FieldKind::imb_texts
+                                     ? sizeof(Span) * torvelin::imb::FIELDS
+                                     : sizeof(std::uint32_t);
+        if (field.offset != end || field.size != size) {
+            return false;
+        }
+        end += field.size;
+    }
+    return end == sizeof(PageRecord);
+}
+
+static_assert(record_fields_whole(), "RECORD_FIELDS describes each field of PageRecord in order");
 
 PageRecord page_record;
 
@@ -162,7 +224,9 @@ void fill_page_record(int status)
         .serial_width = static_cast<std::uint32_t>(imb.serial_width),
         .fields = {},
         .field_reasons = {},
-        .read_as = record.read.code == torvelin::reader::Code::imb ? 1U : 0U,
+        .read_as = static_cast<std::uint32_t>(record.read.code == torvelin::reader::Code::imb
+                                                  ? torvelin::Symbology::imb
+                                                  : torvelin::Symbology::postnet),
     };
     for (std::size_t index = 0; index < torvelin::imb::FIELDS; ++index) {
         page_record.fields[index] = span_of(imb.fields[index]);
@@ -213,6 +277,28 @@ ImageFileOutcome load_image_file(std::string_view, ImageFile&, Reason& why)
 void release_image_file(ImageFile&) {}
 
 }  // namespace torvelin::platform
+
+// The record's fields as the page reads them: their number, then for each its name (address and
+// size, ASCII), its offset in the record, its size in bytes and its kind (`FieldKind`).
+struct PageRecordFields {
+    std::uint32_t count;
+    std::array<std::array<std::uint32_t, 5>, RECORD_FIELDS.size()> fields;
+};
+
+PageRecordFields page_record_fields;
+
+extern "C" __attribute__((export_name("record_fields"))) const PageRecordFields* record_fields()
+{
+    page_record_fields.count = RECORD_FIELDS.size();
+    for (std::size_t index = 0; index < RECORD_FIELDS.size(); ++index) {
+        const RecordField& field = RECORD_FIELDS[index];
+        const Span name = span_of(field.name);
+        page_record_fields.fields[index] = {
+            name.address, name.size, static_cast<std::uint32_t>(field.offset),
+            static_cast<std::uint32_t>(field.size), static_cast<std::uint32_t>(field.kind)};
+    }
+    return &page_record_fields;
+}
 
 // The codes an image's search found, where they are, for the page to outline them: `count`,
 // then for each its pixels (left, top, right and bottom, one past the last) and whether it read.
