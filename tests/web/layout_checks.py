@@ -369,4 +369,127 @@ def check_custom(browser, options, page):
             page.fail(f"the layout file loads as {values}, offered {offered}")
 
 
-CHECKS = {"print_layouts": check_layouts, "print_custom": check_custom, "print_preview": check_offsets_alignment_preview}
+
+
+# Each word of the preview's sheet: its text, whether it is a code's, and its box in inches from
+# the sheet's top left corner, scaled back to the sheet's true size.
+PREVIEW_WORDS = """
+const copy = document.querySelector('#print-preview-sheet .sheet');
+const sheet = copy.getBoundingClientRect();
+const scale = sheet.width / (parseFloat(copy.style.width) * 96);
+const inches = (pixels) => pixels / scale / 96;
+const words = [];
+const range = document.createRange();
+const walker = document.createTreeWalker(copy, NodeFilter.SHOW_TEXT);
+for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+  const code = node.parentElement.closest('.piece-code') !== null;
+  for (const found of node.data.matchAll(/\\S+/g)) {
+    range.setStart(node, found.index);
+    range.setEnd(node, found.index + found[0].length);
+    const box = range.getBoundingClientRect();
+    words.push({ text: found[0], code, left: inches(box.left - sheet.left),
+      top: inches(box.top - sheet.top), right: inches(box.right - sheet.left),
+      bottom: inches(box.bottom - sheet.top) });
+  }
+}
+return { scale, words };
+"""
+
+
+def pdf_words(path, number):
+    """Each word that poppler finds on page `number` of the PDF at `path`: its text and its box
+    in inches from the page's top left corner."""
+    import html
+    done = subprocess.run(["pdftotext", "-bbox", "-f", str(number), "-l", str(number), str(path),
+                           "-"], stdout=subprocess.PIPE, text=True, check=True).stdout
+    return [{"text": html.unescape(text), **{edge: float(value) / 72 for edge, value in
+                                             zip(("left", "top", "right", "bottom"), box)}}
+            for *box, text in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" '
+                                         r'xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', done)]
+
+
+# How far a box in the preview, scaled back, may stand from its box in the print: 1/100 inch.
+AGREE = 0.01
+PREVIEW_LINES = "Resident {zip}\n{zip} Lakeshore Boulevard North\nCity, ST {zip}"
+PREVIEW_FROM = "Sender Name\n1 Return Way\nTown, ST 12345"
+
+
+def preview_disagrees(shown, printed):
+    """Where the preview's words (scaled back) stand apart from the print's: each preview word
+    paired with the nearest printed word of the same text, one to one; a word with no partner
+    or more than AGREE from it on any edge is named."""
+    edges = ("left", "top", "right", "bottom")
+    left = list(printed)
+    faults = []
+    for word in shown:
+        same = [other for other in left if other["text"] == word["text"]]
+        if not same:
+            faults.append(f"{word['text']!r} at {word['left']:.3f}, {word['top']:.3f} in is not "
+                          "in the print")
+            continue
+        nearest = min(same, key=lambda other: max(abs(other[edge] - word[edge]) for edge in edges))
+        left.remove(nearest)
+        apart = max(abs(nearest[edge] - word[edge]) for edge in edges)
+        if apart > AGREE:
+            faults.append(f"{'the code' if word['code'] else 'the word'} {word['text']!r} stands "
+                          f"at {word['left']:.3f}, {word['top']:.3f} to {word['right']:.3f}, "
+                          f"{word['bottom']:.3f} in in the preview and at {nearest['left']:.3f}, "
+                          f"{nearest['top']:.3f} to {nearest['right']:.3f}, "
+                          f"{nearest['bottom']:.3f} in in the print")
+    faults += [f"{word['text']!r} prints at {word['left']:.3f}, {word['top']:.3f} in, not in the "
+               "preview" for word in left]
+    return faults
+
+
+def check_preview_agrees(browser, options, page):
+    """The preview is the print's own sheet, scaled: on every layout (and on every envelope with
+    its code in the barcode clear zone), each word of every line and each code of each sheet
+    stands in the preview, scaled back to true size, where the PDF that Chromium prints has it
+    (poppler's box of the word), to 1/100 inch."""
+    import batch_checks
+    # A window narrower than every sheet, so that each preview is scaled down.
+    browser.set_window_size(480, 900)
+    browser.get(page.page_url(options))
+    batch_checks.stub_downloads(browser)
+    fill_custom(browser, CUSTOM)
+    layouts = browser.execute_script(
+        "return [...document.getElementById('print-layout').options].map(o => o.value);")
+    browser.find_element(By.ID, "mode-postnet").click()
+    zips = [f"{10000 + 37 * index:05d}" for index in range(31)]
+    runs = [(layout, "address") for layout in layouts] + \
+        [(layout, "clear-zone") for layout in layouts if layout.startswith("envelope-")]
+    with tempfile.TemporaryDirectory() as work:
+        for layout, place in runs:
+            # One more piece than a sheet holds: two sheets, each compared.
+            browser.execute_script(
+                "document.getElementById('print-code-place').value = arguments[0];"
+                "document.getElementById('batch').value = arguments[1];", place, "\n".join(zips))
+            batch_checks.run_batch(browser)
+            batch_checks.print_batch(browser, layout, PREVIEW_LINES, PREVIEW_FROM)
+            per_sheet = len(pieces_printed(browser)[0])
+            browser.execute_script("document.getElementById('batch').value = arguments[0];",
+                                   "\n".join(zips[:per_sheet + 1]))
+            batch_checks.run_batch(browser)
+            batch_checks.print_batch(browser, layout, PREVIEW_LINES, PREVIEW_FROM)
+            folder = pathlib.Path(work) / f"{layout}-{place}"
+            folder.mkdir()
+            batch_checks.printed_pages(browser, folder)
+            browser.execute_script("document.getElementById('print-preview-show').click();")
+            for number in (1, 2):
+                page.WebDriverWait(browser, 20).until(lambda b, number=number: b.find_element(
+                    By.ID, "print-preview-status").text == f"Sheet {number} of 2")
+                shown = browser.execute_script(PREVIEW_WORDS)
+                printed = pdf_words(folder / "sheets.pdf", number)
+                where = f"{layout} ({place}), sheet {number} previewed at {shown['scale']:.2f}"
+                if shown["scale"] >= 1 or not any(word["code"] for word in shown["words"]):
+                    page.fail(f"{where}: no code in the preview, or not scaled down")
+                for fault in preview_disagrees(shown["words"], printed):
+                    page.fail(f"{where}: {fault}")
+                browser.find_element(By.ID, "print-preview-next").click()
+            print(f"{layout} ({place}): {len(shown['words'])} words on its second sheet, each where "
+                  "it prints")
+        browser.execute_script("document.getElementById('print-code-place').value = 'address';")
+
+
+CHECKS = {"print_layouts": check_layouts, "print_custom": check_custom,
+          "print_preview": check_offsets_alignment_preview, "print_preview_agrees": check_preview_agrees}
