@@ -52,8 +52,11 @@ TMPDIR=$scratch lintian --pedantic -I --fail-on error,warning "$changes"
 echo "--- contents"
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
-dpkg-deb -f "$deb" Depends | grep -Eqx 'libc6 \([^)]*\)' ||
-    { echo "FAIL: the package depends on more than the C library"; exit 1; }
+# The C library and the image decoders' shared libraries, as dpkg-shlibdeps finds them, and
+# nothing else (no C++ runtime, no libgcc_s).
+depends=$(dpkg-deb -f "$deb" Depends | sed 's/ ([^)]*)//g')
+[ "$depends" = "libc6, libjpeg62-turbo, libpng16-16" ] ||
+    { echo "FAIL: the package depends on $depends, not the C library and the decoders"; exit 1; }
 dpkg-deb -f "$deb" Recommends | grep -qx 'fonts-torvelin' ||
     { echo "FAIL: torvelin does not recommend fonts-torvelin"; exit 1; }
 dpkg-deb -I "$font_deb"

@@ -178,12 +178,26 @@ struct Near {
     Path path;
 };
 
+// The bits set in a value of up to 16 bits (a character's 13, the wrong characters' 10), counted
+// a nibble at a time from a table: std::popcount without the popcnt instruction, which the
+// x86-64 baseline lacks, is a call into libgcc_s, which every start would then load, and GCC
+// turns a loop that clears the lowest bit into that same call.
+constexpr unsigned ones_in(unsigned bits)
+{
+    constexpr std::array<unsigned char, 16> NIBBLE_ONES{0, 1, 1, 2, 1, 2, 2, 3,
+                                                        1, 2, 2, 3, 2, 3, 3, 4};
+    return NIBBLE_ONES[bits & 0xFU] + NIBBLE_ONES[bits >> 4 & 0xFU] +
+           NIBBLE_ONES[bits >> 8 & 0xFU] + NIBBLE_ONES[bits >> 12 & 0xFU];
+}
+static_assert(ones_in(0) == 0 && ones_in(0x1FFF) == 13 && ones_in(0x1001) == 2 &&
+              ones_in(0xFFFF) == 16);
+
 // Whether a character is in one of the two tables or inverted: every 13-bit value with 2, 5, 8
 // or 11 bits set is.
 constexpr bool is_character(std::uint16_t bits)
 {
     constexpr unsigned CHARACTER_ONES = 1U << 2 | 1U << 5 | 1U << 8 | 1U << 11;
-    return (CHARACTER_ONES >> std::popcount(bits) & 1U) != 0;
+    return (CHARACTER_ONES >> ones_in(bits) & 1U) != 0;
 }
 
 // The bar of each character's each bit, and whether it is the bar's ascender (2) or its
@@ -264,7 +278,7 @@ private:
             return;
         }
         // Each letter changes two characters at most.
-        if (static_cast<std::size_t>(std::popcount(wrong_)) > 2 * left) {
+        if (static_cast<std::size_t>(ones_in(wrong_)) > 2 * left) {
             return;
         }
         const auto first = static_cast<std::size_t>(std::countr_zero(wrong_));
