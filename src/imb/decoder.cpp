@@ -186,8 +186,8 @@ constexpr unsigned ones_in(unsigned bits)
 {
     constexpr std::array<unsigned char, 16> NIBBLE_ONES{0, 1, 1, 2, 1, 2, 2, 3,
                                                         1, 2, 2, 3, 2, 3, 3, 4};
-    return NIBBLE_ONES[bits & 0xFU] + NIBBLE_ONES[bits >> 4 & 0xFU] +
-           NIBBLE_ONES[bits >> 8 & 0xFU] + NIBBLE_ONES[bits >> 12 & 0xFU];
+    return static_cast<unsigned>(NIBBLE_ONES[bits & 0xFU] + NIBBLE_ONES[bits >> 4 & 0xFU] +
+                                 NIBBLE_ONES[bits >> 8 & 0xFU] + NIBBLE_ONES[bits >> 12 & 0xFU]);
 }
 static_assert(ones_in(0) == 0 && ones_in(0x1FFF) == 13 && ones_in(0x1001) == 2 &&
               ones_in(0xFFFF) == 16);
