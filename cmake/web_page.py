@@ -16,8 +16,8 @@ is a package that they import by NAME from its folder DIR, with its licence COPY
 in a comment before each script that holds it. The arguments may come from a file, one a line,
 named after @; an option given again after it takes the later value.
 
-The first --font is the face the page draws POSTNET in, and the one named TorvelinIMb.ttf the
-one it draws the Intelligent Mail barcode in.
+Each --font's Regular face is embedded in the style, where @FONT_FACES@ stands, under its family's
+name: the page draws each bar code in its family.
 """
 import argparse
 import base64
@@ -84,6 +84,18 @@ def family_links(paths):
     return "\n".join(links)
 
 
+def font_faces(paths):
+    """An @font-face rule for each Regular face, in the order given, under its family's name."""
+    rules = []
+    for path in paths:
+        names = TTFont(path)["name"]
+        if names.getDebugName(2) == "Regular":
+            rules.append(f'@font-face {{\n  font-family: "{names.getDebugName(1)}";\n'
+                         f'  src: url("data:font/ttf;base64,{base64_of(path)}") '
+                         'format("truetype");\n}')
+    return "\n".join(rules)
+
+
 def bundle(esbuild, sources, packages, entry):
     """The script that esbuild bundles from an entry module of `sources`, with `packages`
     ({ name: folder }) imported by name, and the names of the packages that it holds. The folders
@@ -131,11 +143,8 @@ def main():
     parser.add_argument("--package", action="append", default=[])
     parser.add_argument("--shim", action="append", default=[])
     options = parser.parse_args()
-    postnet = options.font[0]
-    imb = next(font for font in options.font if os.path.basename(font) == "TorvelinIMb.ttf")
     with open(options.style, encoding="utf-8") as file:
-        style_text = (file.read().replace("@FONT@", base64_of(postnet))
-                      .replace("@IMB_FONT@", base64_of(imb)))
+        style_text = file.read().replace("@FONT_FACES@", font_faces(options.font))
     packages, notices = {}, {}
     for package in options.package:
         name, folder, licence = package.split("=", 2)

@@ -12,6 +12,7 @@ import { clockProblem, forgetSerials, largestRecord, loadSerialFile, memoryProbl
   takeRemembered } from "./serials.js";
 import { copiedSerials, copyMissing, copySerials, everyCopied } from "./serialcopy.js";
 import { pageStorage } from "./storage.js";
+import { MODES, showsCode, symbologyNamed } from "./symbologies.js";
 import { proposedLines } from "./columns.js";
 import { countOf, sentence, wordList } from "./words.js";
 
@@ -165,9 +166,9 @@ let batchFile = null;
 let batchStrings = new Blob([]);
 let batchCsvBlob = null;
 let batchProblemsBlob = null;
-let batchCsvName = "torvelin-font-strings.csv";
+let batchCsvName = MODES[0].fileName;
 let batchProblemsName = "torvelin-refused.csv";
-let batchMode = "postnet";
+let batchMode = MODES[0].name;
 let running = false;
 
 // The mode of the last finished run, whose pieces print.
@@ -176,7 +177,7 @@ export function lastBatchMode() {
 }
 
 function batchModeNow() {
-  return element("mode-imb").checked ? "imb" : "postnet";
+  return (MODES.find(({ name }) => element(`mode-${name}`).checked) || MODES[0]).name;
 }
 
 // The file's settings as the user has them: what was found, or what was chosen instead.
@@ -444,7 +445,7 @@ function tableHead(mode, names) {
     row.appendChild(th);
   }
   batchTable.tHead.replaceChildren(row);
-  batchTable.classList.toggle("imb", mode === "imb");
+  showsCode(batchTable, symbologyNamed(mode));
 }
 
 // The page of the table shown: { from, total } of the rows shown, all or the refused alone.
@@ -544,7 +545,7 @@ async function runBatch() {
   }
   const mode = batchModeNow();
   let numbering;
-  if (mode === "imb") {
+  if (symbologyNamed(mode).numbered) {
     numbering = numberingOf(loaded);
     if (numbering === undefined) {
       statusLine.textContent = "Check the Intelligent Mail barcode's fields marked above.";
@@ -590,7 +591,7 @@ async function runBatch() {
 
 // The run itself, for an IMb batch with the serial numbers' lock held.
 async function runNumbered(loaded, mode, numbering) {
-  if (mode === "imb") {
+  if (symbologyNamed(mode).numbered) {
     const { mailerId, start, width, seenNext } = numbering;
     // The serials that the last run of this mailer ID in any tab recorded, which this tab's
     // local storage may not show yet.
@@ -655,7 +656,7 @@ async function runNumbered(loaded, mode, numbering) {
   batchCsvBlob = answer.csv;
   batchProblemsBlob = answer.problemsCsv;
   batchCsvName = file === null
-    ? (mode === "imb" ? "torvelin-imb-strings.csv" : "torvelin-font-strings.csv")
+    ? symbologyNamed(mode).fileName
     : file.name.replace(/(\.[^.]*)?$/, (extension) => `-torvelin${extension || ".csv"}`);
   batchProblemsName = file === null ? "torvelin-refused.csv"
     : file.name.replace(/(\.[^.]*)?$/, (extension) => `-refused${extension || ".csv"}`);
@@ -667,7 +668,7 @@ async function runNumbered(loaded, mode, numbering) {
   let suggestion = "";
   let counts = `${countOf(rows, file === null ? "line" : "row", file === null ? "lines" : "rows")}, ` +
     `${refused.toLocaleString("en-US")} refused`;
-  if (mode === "imb" && answer.used > 0) {
+  if (symbologyNamed(mode).numbered && answer.used > 0) {
     const last = padSerial(numbering.start + answer.used - 1, numbering.width);
     counts += `, serial numbers ${padSerial(numbering.start, numbering.width)} to ${last}`;
     recordUse(pageStorage, numbering.mailerId, numbering.start, answer.used, new Date());

@@ -8,6 +8,7 @@ import { dsvFormat } from "d3-dsv";
 import { CHUNK_BYTES, decodeChunk, fileChunks } from "./filechunks.js";
 import { addressOf, encodeText, headerCells, keptWidth, outputCells, runRows, serialsThatFit, TABLE_PAGE, templateLines,
   writeCsv, writtenOf } from "./table.js";
+import { symbologyNamed } from "./symbologies.js";
 import { SHEET_ROWS, SheetWriter } from "./workbook.js";
 import { looksLikeFormula, trimLine } from "./words.js";
 
@@ -181,7 +182,8 @@ export async function runBatch(core, mode, source, settings, numbering, header, 
     pass = await onePass(core, mode, source, settings, numbering, header, progress,
       { width: pass.width, zipUsed: pass.zipUsed });
   }
-  if (mode === "imb" && pass.accepted > serialsThatFit(numbering)) {
+  const { numbered } = symbologyNamed(mode);
+  if (numbered && pass.accepted > serialsThatFit(numbering)) {
     return { refused: { needed: pass.accepted, fit: serialsThatFit(numbering) } };
   }
   const { pasted, form } = source;
@@ -191,7 +193,7 @@ export async function runBatch(core, mode, source, settings, numbering, header, 
   return { run, csv: new Blob(endedAsInput(pass.csv, form, pasted)),
     problemsCsv: new Blob(endedAsInput(pass.problemsCsv, form, pasted)),
     strings: new Blob(pass.strings), counts: pass.counts,
-    used: mode === "imb" ? pass.accepted : 0, zerosLost: pass.zerosLost };
+    used: numbered ? pass.accepted : 0, zerosLost: pass.zerosLost };
 }
 
 // The chunk that holds the row at `index` (the rows' own count, the header's among them).
@@ -254,7 +256,8 @@ async function eachRow(run, from, to, withCodes, visit) {
 function tableRow(run, rows, local, place, ran) {
   const cells = rows[local];
   const { column, nameColumn } = run.settings;
-  const own = run.mode === "imb" ? [ran.serials[local], ran.codes[local]] : [ran.codes[local]];
+  const own = symbologyNamed(run.mode).numbered ? [ran.serials[local], ran.codes[local]]
+    : [ran.codes[local]];
   const named = nameColumn >= 0 ? [nameColumn < cells.length ? cells[nameColumn] : ""] : [];
   return [String(place + 1), ...named, trimLine(column < cells.length ? cells[column] : ""), ...own,
     ran.reasons[local] || ""];

@@ -9,30 +9,34 @@ import { fillImbFields, IMB_INPUTS, showImbData } from "./imb.js";
 import { setAddress } from "./link.js";
 import { loadedCore } from "./module.js";
 import { example, newRun, result, show, statusLine } from "./result.js";
+import { MODES, symbologyNamed } from "./symbologies.js";
 import "./custom.js";
 import "./reader.js";
 import "./sheets.js";
 
 const field = element("zip");
 const form = element("form");
-const imbForm = element("imb-form");
-const modes = { postnet: element("mode-postnet"), imb: element("mode-imb") };
 
+// Shows a mode's form and its part of the batch, and hides every other's.
 function setMode(mode) {
-  modes[mode].checked = true;
-  form.hidden = mode !== "postnet";
-  imbForm.hidden = mode !== "imb";
-  element("imb-batch").hidden = mode !== "imb";
-  if (mode === "imb") {
+  const shown = symbologyNamed(mode);
+  element(`mode-${mode}`).checked = true;
+  for (const row of MODES) {
+    element(row.form).hidden = row !== shown;
+    if (row.batchPart !== null) {
+      element(row.batchPart).hidden = row !== shown;
+    }
+  }
+  if (shown.numbered) {
     proposeStart();
   }
   // The ZIP column or the routing column, by the mode's names, where a file is chosen.
   lookAtFile(true);
-  element("batch-column-label").textContent = mode === "imb" ? "Routing ZIP code column" : "ZIP code column";
+  element("batch-column-label").textContent = shown.columnLabel;
 }
 
-for (const [mode, input] of Object.entries(modes)) {
-  input.addEventListener("change", () => setMode(mode));
+for (const { name } of MODES) {
+  element(`mode-${name}`).addEventListener("change", () => setMode(name));
 }
 
 // A character that ends the program's text (a carriage return or a NUL) or that a one-line
@@ -66,32 +70,42 @@ for (const input of [field, ...Object.values(IMB_INPUTS)]) {
   });
 }
 
-async function showAddress() {
-  const parameters = new URLSearchParams(location.search);
-  const zip = parameters.get("zip");
-  const imb = parameters.get("imb");
-  if (imb !== null) {
-    setMode("imb");
+// Each mode's form shown from the value in the page's address; false where it cannot be shown
+// as it stands.
+const SHOW_ADDRESS = {
+  postnet: (zip) => {
+    // A line break that the field would drop is refused, as a NUL is: the field would show and
+    // run another text than the address holds.
+    field.value = zip;
+    if (ENDS_TEXT.test(zip) || field.value !== zip) {
+      return false;
+    }
+    show(field.value);
+    return true;
+  },
+  imb: async (imb) => {
     if (ENDS_TEXT.test(imb)) {
-      refuseAddress("IMb data");
-      return;
+      return false;
     }
     const found = await showImbData(imb);
     if (found && found.accepted) {
       fillImbFields(found);
     }
-    return;
-  }
-  setMode("postnet");
-  if (zip !== null) {
-    // A line break that the field would drop is refused, as a NUL is: the field would show and
-    // run another text than the address holds.
-    field.value = zip;
-    if (ENDS_TEXT.test(zip) || field.value !== zip) {
-      refuseAddress("ZIP code");
-      return;
+    return true;
+  },
+};
+
+// The address shows another mode's value where it holds one (the first such mode's), else the
+// first mode's, or the empty page.
+async function showAddress() {
+  const parameters = new URLSearchParams(location.search);
+  const shown = MODES.slice(1).find(({ addressKey }) => parameters.has(addressKey)) || MODES[0];
+  const value = parameters.get(shown.addressKey);
+  setMode(shown.name);
+  if (value !== null) {
+    if (!(await SHOW_ADDRESS[shown.name](value))) {
+      refuseAddress(shown.addressText);
     }
-    show(field.value);
     return;
   }
   field.value = "";

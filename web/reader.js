@@ -7,6 +7,7 @@ import { fileResolution, runScreen } from "./core.js";
 import { element } from "./dom.js";
 import { fillImbFields } from "./imb.js";
 import { loadedCore } from "./module.js";
+import { modeOf } from "./symbologies.js";
 import { sentence } from "./words.js";
 
 const section = element("read-section");
@@ -75,21 +76,23 @@ element("read-form").addEventListener("submit", async (event) => {
 
 // Makes the code read again in its own mode: the Intelligent Mail barcode's fields, or the
 // POSTNET field, filled and shown.
+// Each mode's form filled with what was read.
+const FILL_FORM = {
+  postnet: (read) => {
+    element("zip").value = read.readable;
+  },
+  imb: fillImbFields,
+};
+
 useButton.addEventListener("click", () => {
   if (lastRead === null) {
     return;
   }
-  if (lastRead.readAs === "imb") {
-    element("mode-imb").click();
-    fillImbFields(lastRead);
-    element("imb-form").requestSubmit();
-    element("imb-barcode-id").focus();
-  } else {
-    element("mode-postnet").click();
-    element("zip").value = lastRead.readable;
-    element("form").requestSubmit();
-    element("zip").focus();
-  }
+  const mode = modeOf(lastRead.readAs);
+  element(`mode-${mode.name}`).click();
+  FILL_FORM[mode.name](lastRead);
+  element(mode.form).requestSubmit();
+  element(mode.firstField).focus();
 });
 
 // The resolution typed, or 0 where the field is empty; null for one that is no resolution.

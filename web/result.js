@@ -4,6 +4,7 @@
 import { element } from "./dom.js";
 import { loadedCore } from "./module.js";
 import { layScreen } from "./screen.js";
+import { modeOf, showsCode } from "./symbologies.js";
 import { sentence } from "./words.js";
 
 export const statusLine = element("status");
@@ -39,16 +40,16 @@ export async function loadedFor(mine) {
 export function showFound(found, label) {
   example.hidden = true;
   const accepted = found.refusal === "none";
-  document.body.dataset.result = accepted ? (found.symbology) : "";
+  const mode = modeOf(found.symbology);
+  document.body.dataset.result = accepted ? mode.name : "";
   result.hidden = !accepted;
   copyButton.disabled = !accepted;
   printButton.disabled = !accepted;
   fontString.textContent = found.fontString;
   barcode.textContent = found.fontString;
-  barcode.classList.toggle("imb", found.symbology === "imb");
-  const code = found.symbology === "imb" ? "Intelligent Mail barcode" : "POSTNET bar code";
-  barcode.setAttribute("aria-label", accepted ? `${code} for ${label}` : "");
-  element("print-zip").textContent = accepted ? (found.symbology === "imb" ? `IMb ${label}` : `ZIP code ${label}`) : "";
+  showsCode(barcode, mode);
+  barcode.setAttribute("aria-label", accepted ? `${mode.code} for ${label}` : "");
+  element("print-zip").textContent = accepted ? `${mode.printed} ${label}` : "";
   element("print-string").textContent = accepted ? `Font string ${found.fontString}` : "";
   statusLine.textContent = accepted
     ? `${label}: font string ${found.fontString}`

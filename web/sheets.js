@@ -6,6 +6,7 @@ import { addressLines, ask, lastBatchMode } from "./batch.js";
 import { element } from "./dom.js";
 import { PRINT_LAYOUTS } from "./layouts.js";
 import { pageStorage } from "./storage.js";
+import { symbologyNamed } from "./symbologies.js";
 import { countOf, fitNote, noRoomNote, piecesNote, sentence } from "./words.js";
 
 const sheets = element("sheets");
@@ -54,7 +55,8 @@ function addressBlock(piece, mode) {
   const block = document.createElement("div");
   block.className = "address-block";
   if (piece.code !== "") {
-    const code = lineElement(`piece-code${mode === "imb" ? " imb" : ""}`, piece.code);
+    const { codeClass } = symbologyNamed(mode);
+    const code = lineElement(`piece-code${codeClass === "" ? "" : ` ${codeClass}`}`, piece.code);
     code.dataset.row = String(piece.row);
     block.appendChild(code);
   }
@@ -136,7 +138,7 @@ function sheetsOf(pieces, layout, mode, start = 0, end = pieces.length) {
 // The fonts of a batch's sheets, as CSS gives them (page.css): the code's, and the address
 // lines' and the return address's.
 function sheetFonts(mode) {
-  return [`12pt "${mode === "imb" ? "Torvelin IMb" : "Torvelin POSTNET"}"`, "10pt sans-serif",
+  return [`12pt "${symbologyNamed(mode).font}"`, "10pt sans-serif",
     "9pt sans-serif"];
 }
 

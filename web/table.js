@@ -7,6 +7,7 @@ import { dsvFormat } from "d3-dsv";
 import { examineBrief, GIVEN, IMB_FIELD_NAMES } from "./core.js";
 import { padSerial } from "./serials.js";
 import { nameKey } from "./columns.js";
+import { MODES, symbologyNamed } from "./symbologies.js";
 import { guardFormula, looksLikeFormula, trimLine } from "./words.js";
 
 // The byte-order marks of UTF-8 and of UTF-16, little-endian (what Excel's "Unicode Text" writes)
@@ -187,9 +188,6 @@ export function looksLikeHeader(row) {
   return !row.some(looksLikeZip);
 }
 
-const ZIP_NAMES = ["zip", "zipcode", "postalcode", "postcode", "zip4", "zip5", "zipplus4",
-  "zippostalcode", "postal", "zcode"];
-const ROUTING_NAMES = ["routing", "routingzip", "routingcode", "deliveryzip", "deliveryzipcode"];
 
 // The columns' names: the header's cells, or "Column 1", "Column 2", ... where there is none
 // (and for a header cell that is empty).
@@ -204,8 +202,7 @@ export function columnNames(firstRow, header, width) {
 // barcode): the first named like one, else the first whose first row holds one, else the first.
 export function pickColumn(names, header, sample, mode) {
   if (header) {
-    const wanted = mode === "imb" ? [...ROUTING_NAMES, ...ZIP_NAMES] : ZIP_NAMES;
-    for (const name of wanted) {
+    for (const name of symbologyNamed(mode).columnNames) {
       const index = names.findIndex((column) => nameKey(column) === name);
       if (index >= 0) {
         return index;
@@ -268,9 +265,8 @@ export function zipOfCells(cell, plus4, restoreZeros) {
   return { text, changed: text !== cell, zerosLost: lost && !restoreZeros, joined };
 }
 
-// The added columns' names, after the input's.
-const ADDED = { postnet: ["font_string", "problem"], imb: ["serial", "imb_string", "problem"] };
-const ADDED_NAMES = new Set(["zip_used", ...ADDED.postnet, ...ADDED.imb]);
+// The added columns' names, after the input's: the ZIP code used, then each bar code's own.
+const ADDED_NAMES = new Set(["zip_used", ...MODES.flatMap((row) => row.added)]);
 
 // The columns of a file's header that an earlier run added (its CSV file, or its refused rows'
 // file mended, run again), by their places: this run's replace them, and they are not written
@@ -312,7 +308,8 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
   const used = pasted ? [] : new Array(rows.length).fill(null);
   const reasons = new Array(rows.length);
   const codes = new Array(rows.length).fill("");
-  const serials = mode === "imb" ? new Array(rows.length).fill("") : [];
+  const { numbered } = symbologyNamed(mode);
+  const serials = numbered ? new Array(rows.length).fill("") : [];
   let zipUsed = false;
   let zerosLost = 0;
   let accepted = 0;
@@ -320,9 +317,9 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
   let width = 1;
   let formulas = 0;
   let serial = serialStart;
-  const last = mode === "imb" ? 10 ** numbering.width : 0;
+  const last = numbered ? 10 ** numbering.width : 0;
   // The fields of each row's run: the numbering's three, then the row's serial and routing code.
-  const fields = mode === "imb" ? IMB_FIELD_NAMES.map((name) => numbering.fields[name] || "") : [];
+  const fields = numbered ? IMB_FIELD_NAMES.map((name) => numbering.fields[name] || "") : [];
   const SERIAL = IMB_FIELD_NAMES.indexOf("serial");
   const ROUTING = IMB_FIELD_NAMES.indexOf("routing");
   for (let index = from; index < to; index += 1) {
@@ -352,7 +349,7 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
       reasons[index] = empty;
     } else if (plus4Reason !== "") {
       reasons[index] = plus4Reason;
-    } else if (mode === "imb") {
+    } else if (numbered) {
       const serialText = padSerial(serial < last ? serial : 0, numbering.width);
       fields[SERIAL] = serialText;
       fields[ROUTING] = cell;
@@ -365,7 +362,9 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
       }
     } else {
       const found = examineBrief(core, cell);
-      reasons[index] = found.symbology === "imb" ? NOT_A_ZIP : found.reason;
+      // Another mode's data, which the program takes as that bar code's, is no ZIP code here.
+      const other = found.symbology !== mode && symbologyNamed(found.symbology).addressKey;
+      reasons[index] = other ? NOT_A_ZIP : found.reason;
       string = reasons[index] === "" ? found.fontString : "";
     }
     codes[index] = string;
@@ -384,7 +383,7 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
 export function writtenOf(mode, settings, rows, first, ran, width, zipUsed) {
   return { rows, first, pasted: settings.pasted, width, mode, column: settings.column,
     replaced: settings.replaced || [], reasons: ran.reasons, codes: ran.codes, serials: ran.serials,
-    added: zipUsed ? ["zip_used", ...ADDED[mode]] : ADDED[mode], zipsUsed: zipUsed ? ran.used : null };
+    added: [...(zipUsed ? ["zip_used"] : []), ...symbologyNamed(mode).added], zipsUsed: zipUsed ? ran.used : null };
 }
 
 // The CSV file's bytes for the rows `from` to `to` of `written`, and the refused rows' file's
@@ -461,7 +460,7 @@ export function runTable(core, mode, source, numbering, progress) {
   const total = rows.length - first;
   const ran = runRows(core, mode, settings, numbering, rows, first, rows.length,
     numbering ? numbering.start : 0, progress);
-  if (mode === "imb" && ran.accepted > serialsThatFit(numbering)) {
+  if (symbologyNamed(mode).numbered && ran.accepted > serialsThatFit(numbering)) {
     return { refused: { needed: ran.accepted, fit: serialsThatFit(numbering) } };
   }
   const written = writtenOf(mode, settings, rows, first, ran, ran.width, ran.zipUsed);
@@ -472,7 +471,7 @@ export function runTable(core, mode, source, numbering, progress) {
     csv, problemsCsv, reasons: ran.reasons, codes: ran.codes, serials: ran.serials, first, written,
     counts: { rows: total, refused: ran.refused, coded: ran.coded, formulas: ran.formulas },
     zerosLost: ran.zerosLost,
-    used: mode === "imb" ? ran.accepted : 0,
+    used: symbologyNamed(mode).numbered ? ran.accepted : 0,
   };
 }
 
@@ -506,7 +505,8 @@ export function outputCells(written, index, guard) {
   const { rows, mode, reasons, codes, serials } = written;
   const row = rows[index];
   const problem = reasons[index] || "";
-  const own = mode === "imb" ? [serials[index], codes[index], problem] : [codes[index], problem];
+  const own = symbologyNamed(mode).numbered ? [serials[index], codes[index], problem]
+    : [codes[index], problem];
   if (written.pasted) {
     return [guard ? guardFormula(row[0]) : row[0], ...own];
   }

@@ -7,6 +7,7 @@
 import { FileChanged, fileSource, pastedSource, piecesOfRun, runBatch, tablePageOf, workbookOf } from "./batchrun.js";
 import { scanImage, startCore } from "./core.js";
 import { encodingOf, formOf } from "./filechunks.js";
+import { symbologyNamed } from "./symbologies.js";
 import { nameColumnOf, replacedColumns, settingsOf, unknownColumns } from "./table.js";
 import { SHEET_ROWS } from "./workbook.js";
 import { linesOf } from "./words.js";
@@ -77,7 +78,7 @@ async function run({ file, text: pasted, asked, mode, numbering }) {
   const { column, nameColumn } = settings;
   // The table's head: the row's number, the name, the ZIP code, then the program's own.
   const head = [file ? "Row" : "Line", ...(nameColumn >= 0 ? [names[nameColumn]] : []),
-    file ? names[column] : "ZIP code", ...(mode === "imb" ? ["Serial", "IMb string"] : ["Font string"]),
+    file ? names[column] : "ZIP code", ...symbologyNamed(mode).headings,
     "Problem"];
   const { csv, problemsCsv, strings, counts, used, zerosLost } = result;
   return { type: "done", csv, problemsCsv, strings, head, counts, used, zerosLost,

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 
 import { examine, GIVEN, runScreen, startCore } from "../../web/core.js";
-import { SYMBOLOGIES } from "../../web/symbologies.js";
+import { MODES, SYMBOLOGIES } from "../../web/symbologies.js";
 
 const [modulePath, headerPath] = process.argv.slice(2);
 const core = await startCore(new WebAssembly.Module(fs.readFileSync(modulePath)));
@@ -63,5 +63,16 @@ const header = fs.readFileSync(headerPath, "utf8");
 const table = header.slice(header.indexOf("SYMBOLOGIES{"));
 const core_order = [...table.matchAll(/\{Symbology::(\w+),/g)].map((match) => match[1]);
 assert.deepEqual(SYMBOLOGIES.map((row) => row.name), core_order, "the rows of SYMBOLOGIES");
+
+// Each bar code the page makes has a row as whole as the first, with the names of the added
+// columns and of its table's headings its own, and the batch's problem column last.
+for (const row of MODES) {
+  assert.deepEqual(Object.keys(row).sort(), Object.keys(MODES[0]).sort(), `${row.name}'s row`);
+  assert.equal(row.added.at(-1), "problem", `${row.name}: the problem column last`);
+  assert.equal(row.added.length, row.headings.length + 1, `${row.name}: a heading a column`);
+}
+for (const key of ["addressKey", "form", "fileName", "font"]) {
+  assert.equal(new Set(MODES.map((row) => row[key])).size, MODES.length, `each mode's own ${key}`);
+}
 
 console.log(`${fields.length} fields of the record and ${CASES.length} runs as expected`);
