@@ -4,7 +4,7 @@
 
 import { element } from "./dom.js";
 import { examineImbFields, IMB_INPUTS, showFieldReason, showImbFieldReasons } from "./imb.js";
-import { PRINT_LAYOUTS } from "./layouts.js";
+import { layoutById } from "./layouts.js";
 import { compiledModule, inflated, loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
 import { clockProblem, forgetSerials, largestRecord, loadSerialFile, memoryProblem, padSerial,
@@ -260,7 +260,7 @@ let proposedText = "";
 const printLayout = element("print-layout");
 
 function proposeLines() {
-  const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value) || PRINT_LAYOUTS[0];
+  const layout = layoutById(printLayout.value);
   const { names, column, header, sample } = proposal;
   proposedText = proposedLines(names, column, header, sample, layout.mostLines);
   addressLines.value = proposedText;

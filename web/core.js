@@ -7,9 +7,10 @@ import { SYMBOLOGIES } from "./symbologies.js";
 let output = "";
 const decoder = new TextDecoder("utf-8");
 
-// What a run is handed: a command line's tail, the Intelligent Mail barcode's data, or its five
-// fields (barcodeId, serviceType, mailerId, serial, routing).
-export const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2, plus4Cell: 3 };
+// What a run is handed: a command line's tail, the Intelligent Mail barcode's data, its five
+// fields (barcodeId, serviceType, mailerId, serial, routing), an address file's +4 cell, or its
+// ZIP code cell (a tail, refused where it holds the Intelligent Mail barcode's data).
+export const GIVEN = { commandTail: 0, imbData: 1, imbFields: 2, plus4Cell: 3, zipCell: 4 };
 export const IMB_FIELD_NAMES = ["barcodeId", "serviceType", "mailerId", "serial", "routing"];
 
 // An instance of the compiled module: { exports, memory, input, record }, `input` the address
@@ -148,8 +149,7 @@ export function examine(loaded, input, given = GIVEN.commandTail) {
   return recordOf(loaded, loaded.exports.run(given, 0));
 }
 
-// The same, reading back only what a batch asks of each row: { symbology, fontString, reason }, the
-// reason "" where the text was accepted. The fields may come as an array, in the order of
+// The same, reading back only what a batch asks of each row: { accepted, fontString, reason }. The fields may come as an array, in the order of
 // IMB_FIELD_NAMES, which a batch fills anew for each row.
 export function examineBrief(loaded, input, given = GIVEN.commandTail) {
   give(loaded, textsOf(given, input));
@@ -157,7 +157,7 @@ export function examineBrief(loaded, input, given = GIVEN.commandTail) {
   const at = exports.run(given, 0) / 4;
   const words = wordsOf(memory);
   return {
-    symbology: SYMBOLOGIES[words[at + field.symbology]].name,
+    accepted: words[at + field.accepted] === 1,
     fontString: textAt(memory, words[at + field.fontString], words[at + field.fontString + 1]),
     reason: textAt(memory, words[at + field.reason], words[at + field.reason + 1]),
   };
@@ -198,7 +198,7 @@ export function scanImage(loaded, gray, width, height, dpi, columns) {
   const found = recordOf(loaded, exports.scan(width, height, dpi, dpi, columns));
   const at = exports.scan_boxes();
   const count = new Uint32Array(memory.buffer, at, 1)[0];
-  const words = new Uint32Array(memory.buffer, at + 4, 5 * Math.min(count, 60));
+  const words = new Uint32Array(memory.buffer, at + 4, 5 * count);
   const boxes = [];
   for (let index = 0; index < words.length; index += 5) {
     boxes.push({ left: words[index], top: words[index + 1], right: words[index + 2],

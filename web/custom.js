@@ -3,7 +3,7 @@
 // offered as a row of the layout table like any other.
 
 import { element } from "./dom.js";
-import { PRINT_LAYOUTS } from "./layouts.js";
+import { useUserLayout } from "./layouts.js";
 import { showLayoutChoices } from "./sheets.js";
 import { pageStorage } from "./storage.js";
 
@@ -106,12 +106,7 @@ function fillFields(values) {
 
 // Puts the layout in the table as its row, chosen, and keeps its values.
 function useLayout(layout, values) {
-  const at = PRINT_LAYOUTS.findIndex((row) => row.id === CUSTOM_ID);
-  if (at >= 0) {
-    PRINT_LAYOUTS.splice(at, 1, layout);
-  } else {
-    PRINT_LAYOUTS.push(layout);
-  }
+  useUserLayout(layout);
   showLayoutChoices();
   pageStorage.setItem(STORAGE_KEY, JSON.stringify(values));
 }

@@ -97,3 +97,21 @@ export const PRINT_LAYOUTS = [
     piece: { width: 2.625, height: 1 }, first: { left: 3 / 16, top: 0.5 }, gap: 1 / 8,
     address: null, padding: { left: 1 / 8, top: 0.06 }, returnAddress: false, mostLines: 4 },
 ];
+
+// The user's own layout (custom.js), offered after the table's rows once it is in use.
+let userLayout = null;
+
+// The layouts the page offers: the table's, then the user's own where there is one.
+export function offeredLayouts() {
+  return userLayout === null ? PRINT_LAYOUTS : [...PRINT_LAYOUTS, userLayout];
+}
+
+// Puts the user's own layout in the offer, in place of the one before.
+export function useUserLayout(layout) {
+  userLayout = layout;
+}
+
+// The offered layout whose id is `id`, or the first where none is.
+export function layoutById(id) {
+  return offeredLayouts().find((row) => row.id === id) || PRINT_LAYOUTS[0];
+}

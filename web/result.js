@@ -39,7 +39,7 @@ export async function loadedFor(mine) {
 // Shows what a run found: `label` names the input in words, for the status line and the print.
 export function showFound(found, label) {
   example.hidden = true;
-  const accepted = found.refusal === "none";
+  const { accepted } = found;
   const mode = modeOf(found.symbology);
   document.body.dataset.result = accepted ? mode.name : "";
   result.hidden = !accepted;

@@ -4,7 +4,7 @@
 
 import { addressLines, ask, lastBatchMode } from "./batch.js";
 import { element } from "./dom.js";
-import { PRINT_LAYOUTS } from "./layouts.js";
+import { layoutById, offeredLayouts } from "./layouts.js";
 import { pageStorage } from "./storage.js";
 import { symbologyNamed } from "./symbologies.js";
 import { countOf, fitNote, noRoomNote, piecesNote, sentence } from "./words.js";
@@ -23,12 +23,12 @@ const pageNameOf = (layout) => `layout-${layout.id}`;
 // The choice of layouts and their @page sizes, from the table: the page calls it once, and again
 // after a row is added.
 export function showLayoutChoices() {
-  const chosen = printLayout.value;
-  printLayout.replaceChildren(...PRINT_LAYOUTS.map((layout) => new Option(layout.label, layout.id)));
-  printLayout.value = PRINT_LAYOUTS.some((layout) => layout.id === chosen) ? chosen
-    : PRINT_LAYOUTS[0].id;
+  const chosen = layoutById(printLayout.value).id;
+  const offered = offeredLayouts();
+  printLayout.replaceChildren(...offered.map((layout) => new Option(layout.label, layout.id)));
+  printLayout.value = chosen;
   const style = document.styleSheets[0];
-  for (const layout of PRINT_LAYOUTS) {
+  for (const layout of offered) {
     const rule = `@page ${pageNameOf(layout)} { size: ${layout.page.width}in ` +
       `${layout.page.height}in; margin: 0; }`;
     if (![...style.cssRules].some((existing) => existing.cssText.startsWith(`@page ${pageNameOf(layout)} `))) {
@@ -379,7 +379,7 @@ function laySheets() {
 }
 
 async function layOut() {
-  const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
+  const layout = layoutById(printLayout.value);
   const offset = offsets();
   if (offset === null) {
     return { refused: "Not printed: the printer's nudge is no number of inches from -0.5 to 0.5." };
@@ -495,7 +495,7 @@ function alignmentSheet(layout) {
 }
 
 element("print-alignment").addEventListener("click", () => {
-  const layout = PRINT_LAYOUTS.find((row) => row.id === printLayout.value);
+  const layout = layoutById(printLayout.value);
   const offset = offsets();
   if (offset === null) {
     printBatchNote.textContent = "Not printed: the printer's nudge is no number of inches from -0.5 to 0.5.";

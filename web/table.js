@@ -279,8 +279,6 @@ export function replacedColumns(names, header, column, plus4Column) {
     (ADDED_NAMES.has(name) && index !== column && index !== plus4Column ? [index] : []));
 }
 
-// The reason for a cell that the POSTNET batch reads as something else than a ZIP code.
-export const NOT_A_ZIP = "Intelligent Mail barcode data, not a ZIP code";
 
 // The settings of a run that each row's answer depends on, from its source: { pasted, column,
 // plus4Column (-1 for none), restoreZeros, replaced (replacedColumns') }.
@@ -355,17 +353,15 @@ export function runRows(core, mode, settings, numbering, rows, from, to, serialS
       fields[ROUTING] = cell;
       const found = examineBrief(core, fields, GIVEN.imbFields);
       reasons[index] = found.reason;
-      if (found.reason === "") {
+      if (found.accepted) {
         string = found.fontString;
         serials[index] = serialText;
         serial += 1;
       }
     } else {
-      const found = examineBrief(core, cell);
-      // Another mode's data, which the program takes as that bar code's, is no ZIP code here.
-      const other = found.symbology !== mode && symbologyNamed(found.symbology).addressKey;
-      reasons[index] = other ? NOT_A_ZIP : found.reason;
-      string = reasons[index] === "" ? found.fontString : "";
+      const found = examineBrief(core, cell, GIVEN.zipCell);
+      reasons[index] = found.reason;
+      string = found.accepted ? found.fontString : "";
     }
     codes[index] = string;
     accepted += reasons[index] === "" ? 1 : 0;

@@ -161,7 +161,7 @@ async function scan({ bitmap, dpi }) {
   }
   postMessage({ type: "read-progress", step: "searching" });
   const { screen, found, boxes } = scanImage(await core, gray, width, height, dpi, 255);
-  if (found.refusal !== "none") {
+  if (!found.accepted) {
     return { type: "failed", message: found.reason };
   }
   return { type: "scanned", screen, status: found.status, boxes };

@@ -1,5 +1,6 @@
 // The web page: the text the page hands over, output to the page's screen, and what the program
 // found as one record for the page to read.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ enum class Given : std::uint32_t {
     imb_data = 1,      // one text: the Intelligent Mail barcode's data
     imb_fields = 2,    // five texts: its fields, in the order of imb::Field
     plus4_cell = 3,    // one text: an address file's +4 cell, to join to a ZIP code
+    zip_cell = 4,      // one text: an address file's ZIP code cell, read as a command line's tail
 };
 
 const std::uint32_t* given_text = nullptr;  // the characters of the text being read
@@ -95,6 +97,16 @@ void examine(Given given)
         record.refusal = record.accepted ? "none" : "plus4_cell";
         return;
     }
+    case Given::zip_cell:
+        start_text();
+        torvelin::read_command(record);
+        // The Intelligent Mail barcode's data, which the file's ZIP code column does not hold.
+        if (record.symbology == torvelin::Symbology::imb) {
+            record = {};
+            record.refusal = "imb_data";
+            record.reason = torvelin::postnet::imb_data_reason();
+        }
+        return;
     case Given::command_tail:
         break;
     }
@@ -300,8 +312,9 @@ extern "C" __attribute__((export_name("record_fields"))) const PageRecordFields*
     return &page_record_fields;
 }
 
-// The codes an image's search found, where they are, for the page to outline them: `count`,
-// then for each its pixels (left, top, right and bottom, one past the last) and whether it read.
+// The codes an image's search found, where they are, for the page to outline them: `count`, as
+// many as there is room for, then for each its pixels (left, top, right and bottom, one past the
+// last) and whether it read.
 struct PageBoxes {
     std::uint32_t count;
     std::array<std::array<std::uint32_t, 5>, torvelin::scan::MOST_CODES> boxes;
@@ -329,7 +342,7 @@ extern "C" __attribute__((export_name("input"))) std::uint32_t* input()
 extern "C" __attribute__((export_name("run"))) const PageRecord* run_program(std::uint32_t given,
                                                                              std::uint32_t columns)
 {
-    examine(static_cast<Given>(given <= 3 ? given : 0));
+    examine(static_cast<Given>(given <= 4 ? given : 0));
     int status = 0;
     if (columns > 0) {
         screen_width = columns;
@@ -390,9 +403,9 @@ extern "C" __attribute__((export_name("scan"))) const PageRecord* scan_pixels(st
         record.reason = torvelin::scan::scan_reason(found);
         status = 2;
     }
-    page_boxes.count = static_cast<std::uint32_t>(found.count);
-    for (std::size_t index = 0; index < found.count && index < torvelin::scan::MOST_CODES;
-         ++index) {
+    page_boxes.count =
+        static_cast<std::uint32_t>(std::min(found.count, torvelin::scan::MOST_CODES));
+    for (std::size_t index = 0; index < page_boxes.count; ++index) {
         const torvelin::scan::ScannedCode& code = found.codes[index];
         page_boxes.boxes[index] = {code.left, code.top, code.right, code.bottom,
                                    code.read ? 1U : 0U};

@@ -153,6 +153,13 @@ Reason plus4_reason(const Plus4Cell& cell)
     return reason;
 }
 
+Reason imb_data_reason()
+{
+    Reason reason;
+    reason.append("Intelligent Mail barcode data, not a ZIP code");
+    return reason;
+}
+
 void append_check_digit_reason(Reason& reason, const ZipReading& reading)
 {
     reason.append("the check digit is ");

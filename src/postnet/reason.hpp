@@ -30,6 +30,10 @@ struct Plus4Cell {
 // filled, not of the joined text: "the +4 cell has 2 digits: a +4 has 4 (6789)".
 [[nodiscard]] Reason plus4_reason(const Plus4Cell& cell);
 
+// Why a ZIP code's cell in an address file holds no ZIP code where the program reads it as the
+// Intelligent Mail barcode's data (--imb and its digits).
+[[nodiscard]] Reason imb_data_reason();
+
 // A code whose check digit is wrong: "the check digit is 4; for 12345-6789 it should be 5".
 void append_check_digit_reason(Reason& reason, const ZipReading& reading);
 

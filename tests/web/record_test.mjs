@@ -43,6 +43,12 @@ const CASES = [
   expected: { symbology: "imb", accepted: false, refusal: "not_a_zip_code", fieldReasons: {
     barcodeId: "", serviceType: "", mailerId: "", serial: "", routing: "the routing code must "
       + "be empty or a ZIP code: 11 digits: a ZIP+4 with its delivery point is written 12345-6789 00" } } },
+  { name: "an address file's ZIP code cell", given: ["12345-6789", GIVEN.zipCell],
+    expected: { symbology: "postnet", accepted: true, readable: "12345-6789" } },
+  { name: "a ZIP code cell that holds the Intelligent Mail barcode's data",
+    given: ["--imb 01234567094987654321", GIVEN.zipCell], expected: { symbology: "postnet",
+      accepted: false, refusal: "imb_data",
+      reason: "Intelligent Mail barcode data, not a ZIP code" } },
 ];
 for (const { name, given, expected } of CASES) {
   const found = examine(core, ...given);

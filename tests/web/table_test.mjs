@@ -287,7 +287,8 @@ async function main() {
   check("a ZIP cell that the program reads as IMb data is refused in a POSTNET batch", () => {
     const { out } = runFile(core, utf8("zip\n--imb 01234567094987654321\n"), "postnet");
     assert.equal(out.toString("utf8"),
-      `zip,font_string,problem\n--imb 01234567094987654321,,"${table.NOT_A_ZIP}"\n`);
+      "zip,font_string,problem\n--imb 01234567094987654321,,\"Intelligent Mail barcode data, not a ZIP " +
+      "code\"\n");
   });
 
   check("IMb: serials in row order, none for a refused row, zero-padded to the width", () => {
