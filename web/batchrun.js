@@ -6,8 +6,11 @@
 
 import { dsvFormat } from "d3-dsv";
 import { CHUNK_BYTES, decodeChunk, fileChunks } from "./filechunks.js";
-import { addressOf, encodeText, headerCells, keptWidth, outputCells, runRows, serialsThatFit, TABLE_PAGE, templateLines,
-  writeCsv, writtenOf } from "./table.js";
+import { headerCells, keptWidth, outputCells, writeCsv, writtenOf } from "./csvfile.js";
+import { encodeText } from "./encodings.js";
+import { runRows, serialsThatFit } from "./rows.js";
+import { TABLE_PAGE } from "./table.js";
+import { addressOf, templateLines } from "./template.js";
 import { symbologyNamed } from "./symbologies.js";
 import { SHEET_ROWS, SheetWriter } from "./workbook.js";
 import { looksLikeFormula, trimLine } from "./words.js";

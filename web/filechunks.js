@@ -4,8 +4,9 @@
 // `readSlice(from, to)`, a promise of an ArrayBuffer, so that the worker reads a file through
 // the page and Node tests it on a buffer.
 
-import { BYTE_ORDER_MARKS as MARKS, decodeWindows1252, lookAt, startsWithMark as startsWith, utf16ByZeros,
-  ZEROS_LOOKED_AT } from "./table.js";
+import { BYTE_ORDER_MARKS as MARKS, decodeWindows1252, startsWithMark as startsWith, utf16ByZeros,
+  ZEROS_LOOKED_AT } from "./encodings.js";
+import { lookAt } from "./shape.js";
 
 // The bytes read at a time. A chunk's rows, codes and output lines are held while it runs, and
 // the worker's heap grows with them: at 4 MiB a chunk, a run of 4,000,000 rows held the renderer

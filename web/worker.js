@@ -8,7 +8,9 @@ import { FileChanged, fileSource, pastedSource, piecesOfRun, runBatch, tablePage
 import { scanImage, startCore } from "./core.js";
 import { encodingOf, formOf } from "./filechunks.js";
 import { symbologyNamed } from "./symbologies.js";
-import { nameColumnOf, replacedColumns, settingsOf, unknownColumns } from "./table.js";
+import { replacedColumns, settingsOf } from "./rows.js";
+import { nameColumnOf } from "./table.js";
+import { unknownColumns } from "./template.js";
 import { SHEET_ROWS } from "./workbook.js";
 import { linesOf } from "./words.js";
 
