@@ -9,6 +9,14 @@ if(NOT TORVELIN_ESBUILD)
     message(FATAL_ERROR "The web page is bundled from its modules by esbuild: install Debian's "
         "esbuild (tools/install-deps test does)")
 endif()
+# The page's style holds the two Regular faces as WOFF2, which fontTools compresses with brotli
+# (Debian's python3-brotli).
+execute_process(COMMAND ${TORVELIN_FONT_PYTHON} -c "import brotli"
+    RESULT_VARIABLE torvelin_no_brotli OUTPUT_QUIET ERROR_QUIET)
+if(NOT torvelin_no_brotli EQUAL 0)
+    message(FATAL_ERROR "The web page holds its fonts as WOFF2, which needs brotli for "
+        "${TORVELIN_FONT_PYTHON}: install Debian's python3-brotli (tools/install-deps test does)")
+endif()
 # The packages that the page embeds, as Debian ships them, each with its licence: d3-dsv, the
 # parser of the page's address files (node-d3-dsv), and JSZip, which zips the workbook
 # (node-jszip), with pako's deflate (node-pako, under the name pako-lib: the name pako is the

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the web page: one HTML file that holds its style (with the two Regular faces, as
-base64), its script (bundled by esbuild from the page's modules, with the WebAssembly module
-deflated and as base64), the batch's worker (bundled from its own entry, held deflated, as base64, for the
+"""Writes the web page: one HTML file that holds its style (minified by esbuild, with the two
+Regular faces as WOFF2, as base64), its script (bundled by esbuild from the page's modules,
+with the WebAssembly module deflated and as base64), the batch's worker (bundled from its own entry, held deflated, as base64, for the
 page to start), and
 a download link for each font family, a zip of its faces, with a Content-Security-Policy that
 allows exactly that script and style.
@@ -38,9 +38,23 @@ def csp_hash(text):
     return base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
 
 
-def base64_of(path):
-    with open(path, "rb") as file:
-        return base64.b64encode(file.read()).decode("ascii")
+def woff2_base64_of(path):
+    """The face as WOFF2, as base64: the same outlines, metrics and tables as the TrueType file,
+    brotli-compressed, under a third of its size. The head table keeps the file's time, so that
+    the same face gives the same bytes."""
+    face = TTFont(path, recalcTimestamp=False)
+    face.flavor = "woff2"
+    buffer = io.BytesIO()
+    face.save(buffer)
+    return base64.b64encode(buffer.getvalue()).decode("ascii")
+
+
+def minified_style(esbuild, text):
+    """The style as esbuild minifies it: no comments or needless blanks, shorter colours and
+    values; its rules, their order and what they select stay as written."""
+    return subprocess.run([esbuild, "--loader=css", "--minify", "--charset=utf8",
+                           "--log-level=warning"], input=text, capture_output=True,
+                          encoding="utf-8", check=True).stdout.rstrip("\n")
 
 
 def deflated_base64_of(path):
@@ -91,8 +105,8 @@ def font_faces(paths):
         names = TTFont(path)["name"]
         if names.getDebugName(2) == "Regular":
             rules.append(f'@font-face {{\n  font-family: "{names.getDebugName(1)}";\n'
-                         f'  src: url("data:font/ttf;base64,{base64_of(path)}") '
-                         'format("truetype");\n}')
+                         f'  src: url("data:font/woff2;base64,{woff2_base64_of(path)}") '
+                         'format("woff2");\n}')
     return "\n".join(rules)
 
 
@@ -144,7 +158,8 @@ def main():
     parser.add_argument("--shim", action="append", default=[])
     options = parser.parse_args()
     with open(options.style, encoding="utf-8") as file:
-        style_text = file.read().replace("@FONT_FACES@", font_faces(options.font))
+        style_text = minified_style(options.esbuild,
+                                    file.read().replace("@FONT_FACES@", font_faces(options.font)))
     packages, notices = {}, {}
     for package in options.package:
         name, folder, licence = package.split("=", 2)

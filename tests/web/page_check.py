@@ -263,9 +263,9 @@ def check_no_requests(browser, options):
         params = message["params"]
         url = params["request"]["url"]
         # Requests of the page's own document; the browser's internal pages are not ours. The
-        # font is a data: URL inside the page.
+        # fonts are data: URLs inside the page.
         ours = params.get("documentURL", "").split("?")[0] == page.split("?")[0]
-        if url.startswith("data:font/ttf;base64,") or url.startswith("blob:"):
+        if url.startswith("data:font/woff2;base64,") or url.startswith("blob:"):
             pass
         elif (ours and url.split("?")[0] != page.split("?")[0]) or url.startswith(("http:", "https:", "ws:", "wss:")):
             fail(f"the page asked for {url[:80]}")
