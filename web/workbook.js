@@ -1,9 +1,9 @@
 // The batch's rows as an Excel workbook (.xlsx): one sheet, the same rows and columns as the
 // CSV file, every cell a text cell (an inline string in a column formatted as text), so that a
 // spreadsheet keeps every leading zero and takes no cell for a formula; the header row frozen.
-// The zip is JSZip's (Debian's node-jszip), its deflate pako's.
+// The zip is JSZip's (Debian's node-jszip, without its reader: zip.js), its deflate pako's.
 
-import JSZip from "jszip/lib/index.js";
+import JSZip from "./zip.js";
 
 const HEAD = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n';
 const MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
