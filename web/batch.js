@@ -161,19 +161,16 @@ async function sendSlice(started, { request, file, from, to }) {
 
 // The file chosen or dropped.
 let batchFile = null;
-// What the last finished run gave: its CSV file (chunks of bytes) and its name, its strings (as
-// UTF-8 bytes, read as text only for Copy) and its mode.
-let batchStrings = new Blob([]);
-let batchCsvBlob = null;
-let batchProblemsBlob = null;
-let batchCsvName = MODES[0].fileName;
-let batchProblemsName = "torvelin-refused.csv";
-let batchMode = MODES[0].name;
+// What the last finished run gave: its mode, its strings (as UTF-8 bytes, read as text only for
+// Copy), its CSV file and its refused rows' file, and their names. Set whole by `reportRun`
+// alone, when a run is done.
+let lastRun = { mode: MODES[0].name, strings: new Blob([]), csv: null, problemsCsv: null,
+  csvName: MODES[0].fileName, problemsName: "torvelin-refused.csv" };
 let running = false;
 
 // The mode of the last finished run, whose pieces print.
 export function lastBatchMode() {
-  return batchMode;
+  return lastRun.mode;
 }
 
 function batchModeNow() {
@@ -589,37 +586,54 @@ async function runBatch() {
   await runNumbered(loaded, mode, numbering);
 }
 
-// The run itself, for an IMb batch with the serial numbers' lock held.
+// Why a numbered batch may not run from its start, in words, or "" where it may: the serial
+// numbers' policy, with their lock held. The start proposed is brought up to date on the way.
+async function serialsRefusal(loaded, numbering) {
+  const { mailerId, start, width, seenNext } = numbering;
+  // The serials that the last run of this mailer ID in any tab recorded, which this tab's
+  // local storage may not show yet.
+  if (takeRemembered(pageStorage, mailerId, await copiedSerials(mailerId))) {
+    await proposeStart();
+  }
+  const now = rememberedFor(pageStorage, mailerId);
+  // A start that was unused when Run was pressed, used by another tab's run while this one
+  // waited for it: the user chose no reuse, and is offered the next unused one.
+  if (now && start >= seenNext && start < now.next) {
+    await proposeStart();
+    return "Not run: another tab or window has just used serial numbers " +
+      `up to ${padSerial(now.next - 1, width)} with mailer ID ${mailerId}, this start's among ` +
+      `them. The next unused one, ${padSerial(now.next, width)}, is proposed: press Run to use ` +
+      "it.";
+  }
+  if (reuseWarning(pageStorage, mailerId, start, width, new Date()) !== "" && !reuseBox.checked) {
+    await warnOfReuse(loaded);
+    return "Not run: this start uses serial numbers of the last 45 days " +
+      "again. Choose the next unused one, or tick “Use these serial numbers again” to run it " +
+      "anyway.";
+  }
+  return "";
+}
+
+// The run itself, for a numbered batch with the serial numbers' lock held: the policy, the run in
+// the worker, and its report.
 async function runNumbered(loaded, mode, numbering) {
   if (symbologyNamed(mode).numbered) {
-    const { mailerId, start, width, seenNext } = numbering;
-    // The serials that the last run of this mailer ID in any tab recorded, which this tab's
-    // local storage may not show yet.
-    if (takeRemembered(pageStorage, mailerId, await copiedSerials(mailerId))) {
-      await proposeStart();
-    }
-    const now = rememberedFor(pageStorage, mailerId);
-    // A start that was unused when Run was pressed, used by another tab's run while this one
-    // waited for it: the user chose no reuse, and is offered the next unused one.
-    if (now && start >= seenNext && start < now.next) {
-      await proposeStart();
-      batchCount.textContent = "Not run: another tab or window has just used serial numbers " +
-        `up to ${padSerial(now.next - 1, width)} with mailer ID ${mailerId}, this start's among ` +
-        `them. The next unused one, ${padSerial(now.next, width)}, is proposed: press Run to use ` +
-        "it.";
-      statusLine.textContent = "Batch: not run";
-      return;
-    }
-    if (reuseWarning(pageStorage, mailerId, start, width, new Date()) !== "" && !reuseBox.checked) {
-      await warnOfReuse(loaded);
-      batchCount.textContent = "Not run: this start uses serial numbers of the last 45 days " +
-        "again. Choose the next unused one, or tick “Use these serial numbers again” to run it " +
-        "anyway.";
+    const refusal = await serialsRefusal(loaded, numbering);
+    if (refusal !== "") {
+      batchCount.textContent = refusal;
       statusLine.textContent = "Batch: not run";
       return;
     }
   }
   const file = batchFile;
+  const answer = await runInWorker(file, mode, numbering);
+  if (answer !== undefined) {
+    await reportRun(file, mode, numbering, answer);
+  }
+}
+
+// Runs the batch in the worker: its answer, or undefined where the run was cancelled.
+async function runInWorker(file, mode, numbering) {
   const message = file === null
     ? { type: "run", text: batchField.value, asked: {}, mode, numbering }
     : { type: "run", file: fileForWorker(file), mode, numbering,
@@ -640,6 +654,12 @@ async function runNumbered(loaded, mode, numbering) {
     // Each run that uses serial numbers again is asked for on its own.
     reuseBox.checked = false;
   }
+  return answer;
+}
+
+// What a run's answer says, on the page: the run refused or failed, or done, with its table, its
+// counts and notes, its serial numbers recorded, and its files kept for their buttons.
+async function reportRun(file, mode, numbering, answer) {
   if (answer.type === "refused") {
     batchProgress.textContent = "";
     batchCount.textContent = serialsRunOut(answer.needed, answer.fit, numbering.start, numbering.width);
@@ -651,15 +671,11 @@ async function runNumbered(loaded, mode, numbering) {
     batchCount.textContent = `The batch could not run: ${answer.message}`;
     return;
   }
-  batchMode = mode;
-  batchStrings = answer.strings;
-  batchCsvBlob = answer.csv;
-  batchProblemsBlob = answer.problemsCsv;
-  batchCsvName = file === null
-    ? symbologyNamed(mode).fileName
-    : file.name.replace(/(\.[^.]*)?$/, (extension) => `-torvelin${extension || ".csv"}`);
-  batchProblemsName = file === null ? "torvelin-refused.csv"
-    : file.name.replace(/(\.[^.]*)?$/, (extension) => `-refused${extension || ".csv"}`);
+  lastRun = { mode, strings: answer.strings, csv: answer.csv, problemsCsv: answer.problemsCsv,
+    csvName: file === null ? symbologyNamed(mode).fileName
+      : file.name.replace(/(\.[^.]*)?$/, (extension) => `-torvelin${extension || ".csv"}`),
+    problemsName: file === null ? "torvelin-refused.csv"
+      : file.name.replace(/(\.[^.]*)?$/, (extension) => `-refused${extension || ".csv"}`) };
   tableHead(mode, answer.head);
   showProblemsOnly(false);
   showTable(answer.page);
@@ -739,8 +755,8 @@ batchCancel.addEventListener("click", () => {
     : `Cancelled after ${progressWords(progressShown)}: nothing was written and no serial ` +
       "number was used.";
 });
-batchCopy.addEventListener("click", async () => copyWithStatus(await batchStrings.text(), batchRows));
-batchCsv.addEventListener("click", () => download([batchCsvBlob], "text/csv", batchCsvName));
+batchCopy.addEventListener("click", async () => copyWithStatus(await lastRun.strings.text(), batchRows));
+batchCsv.addEventListener("click", () => download([lastRun.csv], "text/csv", lastRun.csvName));
 workbookButton.addEventListener("click", async () => {
   statusLine.textContent = "Making the workbook…";
   const answer = await ask({ type: "workbook" });
@@ -749,8 +765,8 @@ workbookButton.addEventListener("click", async () => {
     return;
   }
   download([answer.bytes], "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-    batchCsvName.replace(/\.[^.]*$/, ".xlsx"));
+    lastRun.csvName.replace(/\.[^.]*$/, ".xlsx"));
   statusLine.textContent = "The workbook is saved.";
 });
-problemsCsvButton.addEventListener("click", () => download([batchProblemsBlob], "text/csv",
-  batchProblemsName));
+problemsCsvButton.addEventListener("click", () => download([lastRun.problemsCsv], "text/csv",
+  lastRun.problemsName));
