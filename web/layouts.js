@@ -10,11 +10,14 @@
 // the address block (`clearZone`, not on a flat). Sizes in inches. The sheets, their @page
 // sizes, the choice and the note are all made from these rows: a new layout is a new row.
 //
-// An address block on an envelope or a postcard stands in the area that the Postal Service's
-// machines read (DMM 202.2: at least 1/2 inch from the left and right edges, its bottom line at
-// least 5/8 inch from the bottom edge), left of the middle as typed addresses are, and clear of
-// the barcode clear zone at the bottom right. A label's block starts at least 1/8 inch from
-// its left edge, the clear space a code needs there.
+// An address block on a letter-size envelope or postcard stands whole in the area that the
+// Postal Service's machines read (its OCR read area, DMM 202.2.1: 1/2 inch or more from the left
+// and right edges, from 5/8 inch to 2-3/4 inches above the bottom edge): its top at most 2-3/4
+// inches up with the code and 5 lines below it, its right edge 1/2 inch in, so that a line set
+// smaller to fit stays inside; which also keeps it out of the barcode clear zone at the bottom
+// right. The page measures every piece against the area before a print (sheets.js). A flat
+// keeps its own rule. A label's block starts at least 1/8 inch from its left edge, the clear
+// space a code needs there.
 const LABEL_PADDING = { left: 0.2, top: 0.06 };
 
 export const PRINT_LAYOUTS = [
@@ -22,22 +25,22 @@ export const PRINT_LAYOUTS = [
   // envelopes, and the 6 by 9 and 9 by 12 catalog envelopes, fed with their long side first).
   { id: "envelope-10", label: "#10 envelopes (9.5 by 4.125 inches), one a page", kind: "envelope",
     page: { width: 9.5, height: 4.125 }, across: 1, down: 1, piece: { width: 9.5, height: 4.125 },
-    first: { left: 0, top: 0 }, gap: 0, address: { left: 3.6, top: 1.7, width: 5.5 },
+    first: { left: 0, top: 0 }, gap: 0, address: { left: 3.6, top: 1.7, width: 5.4 },
     returnAddress: true, mostLines: 5,
     clearZone: true },
   { id: "envelope-9", label: "#9 envelopes (8.875 by 3.875 inches), one a page", kind: "envelope",
     page: { width: 8.875, height: 3.875 }, across: 1, down: 1,
     piece: { width: 8.875, height: 3.875 }, first: { left: 0, top: 0 }, gap: 0,
-    address: { left: 3.3, top: 1.55, width: 5.2 }, returnAddress: true, mostLines: 5,
+    address: { left: 3.3, top: 1.55, width: 5.075 }, returnAddress: true, mostLines: 5,
     clearZone: true },
   { id: "envelope-6-3-4", label: "#6-3/4 envelopes (6.5 by 3.625 inches), one a page",
     kind: "envelope", page: { width: 6.5, height: 3.625 }, across: 1, down: 1,
     piece: { width: 6.5, height: 3.625 }, first: { left: 0, top: 0 }, gap: 0,
-    address: { left: 2.4, top: 1.45, width: 3.7 }, returnAddress: true, mostLines: 5,
+    address: { left: 2.4, top: 1.45, width: 3.6 }, returnAddress: true, mostLines: 5,
     clearZone: true },
   { id: "envelope-6x9", label: "6 by 9 inch envelopes, one a page", kind: "envelope",
     page: { width: 9, height: 6 }, across: 1, down: 1, piece: { width: 9, height: 6 },
-    first: { left: 0, top: 0 }, gap: 0, address: { left: 3.4, top: 2.4, width: 5.1 },
+    first: { left: 0, top: 0 }, gap: 0, address: { left: 3.4, top: 3.3, width: 5.1 },
     returnAddress: true, mostLines: 5,
     clearZone: true },
   // A flat: the address block in the middle of the upper half, as on a catalog.
@@ -50,12 +53,12 @@ export const PRINT_LAYOUTS = [
   // (2 by 2 of them fill it exactly).
   { id: "postcard-4x6", label: "4 by 6 inch postcards, one a page", kind: "postcard",
     page: { width: 6, height: 4 }, across: 1, down: 1, piece: { width: 6, height: 4 },
-    first: { left: 0, top: 0 }, gap: 0, address: { left: 2.6, top: 1.35, width: 3.3 },
+    first: { left: 0, top: 0 }, gap: 0, address: { left: 2.6, top: 1.35, width: 2.9 },
     returnAddress: true, mostLines: 5 },
   { id: "postcard-4-1-4x5-1-2", label: "4-1/4 by 5-1/2 inch postcards, 4 a Letter sheet to cut",
     kind: "postcard", page: { width: 11, height: 8.5 }, across: 2, down: 2,
     piece: { width: 5.5, height: 4.25 }, first: { left: 0, top: 0 }, gap: 0,
-    address: { left: 2.15, top: 1.4, width: 3.3 }, returnAddress: true, mostLines: 5 },
+    address: { left: 2.15, top: 1.55, width: 2.85 }, returnAddress: true, mostLines: 5 },
   // Avery's address labels on Letter sheets. Each row's margins, label size and gap add up to
   // the sheet exactly.
   // 5161: 2 across and 10 down, each 4 by 1 inch; 0.5 inch above the first row and below the

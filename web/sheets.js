@@ -7,7 +7,7 @@ import { element } from "./dom.js";
 import { layoutById, offeredLayouts } from "./layouts.js";
 import { pageStorage } from "./storage.js";
 import { symbologyNamed } from "./symbologies.js";
-import { countOf, fitNote, noRoomNote, piecesNote, sentence } from "./words.js";
+import { countOf, fitNote, noRoomNote, piecesNote, readAreaNote, sentence } from "./words.js";
 
 const sheets = element("sheets");
 const printLayout = element("print-layout");
@@ -142,24 +142,37 @@ function sheetFonts(mode) {
     "9pt sans-serif"];
 }
 
-// The smallest size an address line is set at to fit its piece, in points.
+// The smallest size an address line is set at to fit its piece, in points: 8 pt, or more, in
+// half points, where the font's capitals would stand less than 0.080 inch high at 8 pt, the
+// least the Postal Service asks of address characters (Liberation Sans's, which Chromium takes
+// for sans-serif on Debian, stand 0.077 inch).
 const SMALLEST_LINE = 8;
+const SMALLEST_CAPITAL = 0.08 * 72;
+function smallestLine(line) {
+  const context = document.createElement("canvas").getContext("2d");
+  context.font = `100px ${getComputedStyle(line).fontFamily}`;
+  const capital = context.measureText("H").actualBoundingBoxAscent / 100;
+  return capital > 0 ? Math.max(SMALLEST_LINE, Math.ceil((2 * SMALLEST_CAPITAL) / capital) / 2)
+    : SMALLEST_LINE;
+}
 
 // Sets each address line that is too long for its piece smaller, half a point at a time down
-// to 8 pt, measured as the sheets print (laid out out of sight for it): { smaller (the lines
-// that fit so), tooLong (the rows whose piece has a line that does not fit even at 8 pt, which
-// prints cut) }.
+// to the smallest size, measured as the sheets print (laid out out of sight for it): { smaller
+// (the lines that fit so), tooLong (the rows whose piece has a line that does not fit even at
+// the smallest, which prints cut), smallest }.
 function fitLines() {
   sheets.classList.add("measuring");
   let smaller = 0;
   const tooLong = new Set();
+  const first = sheets.querySelector(".piece-line");
+  const smallest = first === null ? SMALLEST_LINE : smallestLine(first);
   for (const line of sheets.querySelectorAll(".piece-line")) {
     if (line.scrollWidth <= line.clientWidth) {
       continue;
     }
     let size = (parseFloat(getComputedStyle(line).fontSize) * 72) / 96;
-    while (line.scrollWidth > line.clientWidth && size > SMALLEST_LINE) {
-      size = Math.max(SMALLEST_LINE, size - 0.5);
+    while (line.scrollWidth > line.clientWidth && size > smallest) {
+      size = Math.max(smallest, size - 0.5);
       line.style.fontSize = `${size}pt`;
     }
     const piece = line.closest(".address-block") && line.closest(".piece");
@@ -174,7 +187,7 @@ function fitLines() {
     }
   }
   sheets.classList.remove("measuring");
-  return { smaller, tooLong: [...tooLong].sort((a, b) => a - b) };
+  return { smaller, tooLong: [...tooLong].sort((a, b) => a - b), smallest };
 }
 
 // The clear space a code needs to its left and right, in CSS pixels (1/8 inch).
@@ -193,6 +206,44 @@ function codesWithoutRoom() {
     const string = range.getBoundingClientRect();
     if (string.left - piece.left < CODE_CLEAR || string.right > piece.right - CODE_CLEAR) {
       rows.push(Number(code.dataset.row));
+    }
+  }
+  sheets.classList.remove("measuring");
+  return rows;
+}
+
+// Letter-size mail, postcards included: at most 11-1/2 by 6-1/8 inches (DMM 201.1.1). On it the
+// whole delivery address stands in the OCR read area (DMM 202.2.1): 1/2 inch or more from the
+// left and right edges, from 5/8 inch to 2-3/4 inches above the bottom edge. In CSS pixels.
+const LETTER_MOST = { width: 11.5, height: 6.125 };
+const READ_SIDE = 96 / 2;
+const READ_BOTTOM = (96 * 5) / 8;
+const READ_TOP = (96 * 11) / 4;
+
+// Whether the layout's pieces are letter-size mail that carries its address (a label is stuck
+// where the user puts it: the note beside the choice says where).
+const isLetterMail = (layout) => layout.kind !== "label" &&
+  layout.piece.width <= LETTER_MOST.width && layout.piece.height <= LETTER_MOST.height;
+
+// The pieces whose delivery address (its code and lines, as much of each as prints) is not
+// wholly inside the read area, measured as the sheets print: their rows.
+function outsideReadArea() {
+  sheets.classList.add("measuring");
+  const rows = [];
+  const range = document.createRange();
+  for (const block of sheets.querySelectorAll(".address-block")) {
+    const piece = block.closest(".piece").getBoundingClientRect();
+    const outside = [...block.children].some((line) => {
+      range.selectNodeContents(line);
+      const text = range.getBoundingClientRect();
+      const shown = line.getBoundingClientRect();
+      const right = Math.min(text.right, shown.right);
+      return text.width > 0 && (text.left - piece.left < READ_SIDE - 0.01 ||
+        piece.right - right < READ_SIDE - 0.01 || piece.bottom - text.bottom < READ_BOTTOM - 0.01 ||
+        piece.bottom - text.top > READ_TOP + 0.01);
+    });
+    if (outside) {
+      rows.push(Number(block.closest(".piece").dataset.row));
     }
   }
   sheets.classList.remove("measuring");
@@ -438,10 +489,19 @@ async function layOut() {
       code.remove();
     }
   }
-  const { smaller, tooLong } = fitLines();
+  const { smaller, tooLong, smallest } = fitLines();
+  // Letter-size mail is machinable only with its address where the machines read it: elsewhere
+  // it prints only where the user says it goes as mail that is not machinable.
+  const unread = isLetterMail(layout) ? outsideReadArea() : [];
+  if (unread.length > 0 && !element("print-not-machinable").checked) {
+    sheets.replaceChildren();
+    return { refused: `Not printed: ${readAreaNote(unread.length, layout.label)}` };
+  }
   const note = [range === null ? "" : `${sentence(rowsOf(range))}:`,
     piecesNote(layout.kind, pieces.length, uncoded, layout.across * layout.down, noRoom.length),
-    fitNote(smaller, tooLong)].filter((text) => text !== "").join(" ");
+    fitNote(smaller, tooLong, smallest), unread.length === 0 ? "" : `${countOf(unread.length,
+      "piece has its", "pieces have their")} address outside the read area: not machinable mail.`]
+    .filter((text) => text !== "").join(" ");
   return { layout, pieces, note, range, lastRow: answer.rows };
 }
 
@@ -567,7 +627,8 @@ element("print-preview-show").addEventListener("click", () => {
 });
 // A setting changed while the preview is shown: shown again.
 for (const id of ["print-layout", "address-lines", "return-address", "print-code-place",
-  "print-offset-x", "print-offset-y", "print-without-code", "print-range"]) {
+  "print-offset-x", "print-offset-y", "print-without-code", "print-not-machinable",
+  "print-range"]) {
   element(id).addEventListener("change", () => {
     if (!preview.hidden) {
       updatePreview();

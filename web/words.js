@@ -82,16 +82,24 @@ export function noRoomNote(count, layoutLabel) {
     "tick \u201cprint those pieces without a bar code\u201d.";
 }
 
+// Why letter-size pieces do not print: their address outside the OCR read area.
+export function readAreaNote(count, layoutLabel) {
+  return `${countOf(count, "piece has its", "pieces have their")} address outside the area that ` +
+    "the Postal Service's machines read on letter-size mail (1/2 inch or more from the left and " +
+    `right edges, 5/8 inch to 2-3/4 inches up from the bottom) on ${layoutLabel}: move the ` +
+    "address in the layout, or tick \u201cprint anyway, as mail that is not machinable\u201d.";
+}
+
 // What the fitting of the address lines did, said before a print, or "": "2 lines are set
 // smaller to fit.", "Rows 4 and 9 have a line too long even at 8 pt: it prints cut."
-export function fitNote(smaller, tooLong) {
+export function fitNote(smaller, tooLong, smallest = 8) {
   const parts = [];
   if (smaller > 0) {
     parts.push(`${countOf(smaller, "line is", "lines are")} set smaller to fit.`);
   }
   if (tooLong.length > 0) {
     const rows = `${tooLong.length === 1 ? "Row" : "Rows"} ${wordList(tooLong)} ${tooLong.length === 1 ? "has" : "have"}`;
-    parts.push(`${rows} a line too long even at 8 pt: it prints cut.`);
+    parts.push(`${rows} a line too long even at ${smallest} pt: it prints cut.`);
   }
   return parts.join(" ");
 }

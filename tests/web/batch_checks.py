@@ -1308,13 +1308,15 @@ def check_print_sheets(browser, options, page):
                 browser.find_element(By.ID, "address-lines-reason").text:
             page.fail(f"with {{ZIP}} for the column zip the page says {note!r}")
 
-        # A line too long for its label is set smaller, down to 8 pt; one too long even so is
-        # named before the print; more lines than a label holds, or a name no column has, stop
-        # the print with the reason beside the address lines.
-        # As many x as fit a label's 3.6 inches at 8 pt but not at 9, in the browser's own
+        # A line too long for its label is set smaller, down to 8 pt (or more, where the font's
+        # capitals would stand under 0.080 inch at 8: print_read_area measures them); one too
+        # long even so is named, with the size it prints at, before the print; more lines than a
+        # label holds, or a name no column has, stop the print with the reason beside the
+        # address lines.
+        # As many x as fit a label's 3.6 inches at 8.5 pt but not at 9, in the browser's own
         # sans-serif.
         fitting = browser.execute_script(
-            "const c = document.createElement('canvas').getContext('2d'); c.font = '8pt sans-serif';"
+            "const c = document.createElement('canvas').getContext('2d'); c.font = '8.5pt sans-serif';"
             "return Math.floor(3.6 * 96 / c.measureText('x').width) - 1;")
         long_file = pathlib.Path(work) / "long.csv"
         long_file.write_text("Name,ZIP\nAl Bo,12345\n" + "x" * fitting + ",12345\n" + "Wide " * 30 +
@@ -1322,8 +1324,11 @@ def check_print_sheets(browser, options, page):
         choose_file(browser, long_file)
         run_batch(browser)
         note = print_batch(browser, "avery-5161", "{Name}\n{ZIP}")
-        if note != ("3 labels on 1 sheet; every one with its bar code. 1 line is set smaller to "
-                    "fit. Row 3 has a line too long even at 8 pt: it prints cut."):
+        cut_at = browser.execute_script(
+            "return parseFloat(document.querySelector('#sheets .cut').style.fontSize);")
+        if cut_at not in (8, 8.5) or note != (
+                "3 labels on 1 sheet; every one with its bar code. 1 line is set smaller to "
+                f"fit. Row 3 has a line too long even at {cut_at:g} pt: it prints cut."):
             page.fail(f"with long lines the page says {note!r}")
         long_pages = pathlib.Path(work) / "long"
         long_pages.mkdir()

@@ -491,5 +491,178 @@ def check_preview_agrees(browser, options, page):
         browser.execute_script("document.getElementById('print-code-place').value = 'address';")
 
 
+
+# Letter-size mail, postcards included (DMM 201.1.1), and where on it the Postal Service's
+# machines read (DMM 202.2.1, the Quick Service Guide's figure): the OCR read area, 1/2 inch from
+# the left and right edges, from 5/8 inch to 2-3/4 inches above the bottom edge; the barcode
+# clear zone, 4-3/4 inches from the right edge and 5/8 inch from the bottom; a code there with
+# its leftmost bar 3-1/2 to 4-1/4 inches from the right edge. Address characters at least 0.080
+# inch high (8 pt). In inches.
+LETTER_MOST = (11.5, 6.125)
+READ_SIDE, READ_BOTTOM, READ_TOP = 0.5, 0.625, 2.75
+ZONE_WIDTH, ZONE_HEIGHT = 4.75, 0.625
+FIRST_BAR = (3.5, 4.25)
+SMALLEST_CHARACTER = 0.080
+# The most lines, capitals and digits (whose ink is their height), one of them too long for
+# any piece even at 8 pt, so that it prints at the smallest size, cut; and a return address.
+READ_LINES = ("MR JOHN RESIDENT {zip}\nACME MAIL ROOM\n1234 LAKESHORE BLVD\n" +
+              " ".join(["HHHHHHHH"] * 30) + "\nANYTOWN ST {zip}")
+READ_FROM = "SENDER NAME\n1 RETURN WAY\nSUITE 2\nFLOOR 3\nTOWN ST 12345"
+
+
+def ink_box(image, left, top, right, bottom):
+    """The box of the ink (darker than mid-gray) in the image between those edges, in inches
+    from the image's top left corner; None where there is none."""
+    crop = image.crop((round(left * DPI), round(top * DPI), round(right * DPI),
+                       round(bottom * DPI))).point(lambda gray: 255 if gray < 128 else 0)
+    found = crop.getbbox()
+    if found is None:
+        return None
+    return (left + found[0] / DPI, top + found[1] / DPI, left + found[2] / DPI,
+            top + found[3] / DPI)
+
+
+def check_read_area(browser, options, page):
+    """On every letter-size layout, printed to PDF and rasterised: the delivery address's ink
+    (its code and its most lines) wholly inside the OCR read area; no address or return-address
+    ink in the barcode clear zone, with the code in the address block or in the zone, where the
+    code's leftmost bar stands 3-1/2 to 4-1/4 inches from the right edge; and on every layout,
+    each capital and digit of the address at least 0.080 inch high, the line cut at 8 pt
+    included. A layout of the user's own whose address stands outside the area is refused, and
+    printed only when ticked as mail that is not machinable."""
+    import batch_checks
+    browser.get(page.page_url(options))
+    batch_checks.stub_downloads(browser)
+    browser.find_element(By.ID, "mode-postnet").click()
+    browser.execute_script("document.getElementById('batch').value = '12345';")
+    batch_checks.run_batch(browser)
+    layouts = browser.execute_script(
+        "return [...document.getElementById('print-layout').options].map(o => o.value);")
+    letter = 0
+    with tempfile.TemporaryDirectory() as work:
+        for layout in layouts:
+            for place, sender in (("address", ""), ("address", READ_FROM),
+                                  ("clear-zone", READ_FROM)):
+                browser.execute_script(
+                    "document.getElementById('print-code-place').value = arguments[0];", place)
+                # A label holds 4 lines at the least.
+                batch_checks.print_batch(browser, layout, "{zip}")
+                lines = READ_LINES if "label" not in browser.execute_script(
+                    "return document.querySelector('#sheets .piece').className;") else \
+                    READ_LINES.replace("ACME MAIL ROOM\n", "")
+                browser.execute_script(
+                    "document.getElementById('print-batch-note').textContent = '';"
+                    "document.getElementById('address-lines').value = arguments[0];"
+                    "const from = document.getElementById('return-address');"
+                    "from.value = arguments[1]; from.dispatchEvent(new Event('change'));"
+                    "window.printed = 0; document.getElementById('print-batch').click();",
+                    lines, sender)
+                page.WebDriverWait(browser, 30).until(lambda b: b.execute_script(
+                    "return window.printed;") == 1 or b.find_element(
+                        By.ID, "print-batch-note").text.startswith("Not printed"))
+                if browser.execute_script("return window.printed;") != 1:
+                    page.fail(f"{layout} ({place}): "
+                              f"{browser.find_element(By.ID, 'print-batch-note').text}")
+                    continue
+                piece = pieces_printed(browser)[0][0]
+                kind, in_zone = browser.execute_script(
+                    "return [document.querySelector('#sheets .piece').classList[1],"
+                    " document.querySelectorAll('#sheets .in-clear-zone').length];")
+                is_letter = kind != "label" and piece["width"] <= LETTER_MOST[0] and \
+                    piece["height"] <= LETTER_MOST[1]
+                if place == "clear-zone" and (not is_letter or in_zone == 0):
+                    continue
+                folder = pathlib.Path(work) / f"{layout}-{place}-{len(sender)}"
+                folder.mkdir()
+                images, _, _ = batch_checks.printed_pages(browser, folder)
+                image = images[0]
+                left, top = piece["left"], piece["top"]
+                width, height = piece["width"], piece["height"]
+                where = f"{layout} ({place}{', return address' if sender else ''})"
+                if place == "address" and sender == "":
+                    # Each capital and digit at least 0.080 inch high, measured in its word's box.
+                    words = [word for word in pdf_words(folder / "sheets.pdf", 1)
+                             if re.fullmatch(r"[A-IK-PR-Z0-9]+", word["text"])]
+                    heights = [ink_box(image, word["left"], word["top"] - 0.01, word["right"],
+                                       word["bottom"] + 0.01) for word in words]
+                    heights = [box[3] - box[1] for box in heights if box is not None]
+                    if len(heights) != len(words) or "HHHHHHHH" not in \
+                            {word["text"] for word in words} or \
+                            min(heights) < SMALLEST_CHARACTER - 1e-9:
+                        page.fail(f"{where}: characters {min(heights, default=0):.4f} in high at "
+                                  f"the least, of {len(words)} words")
+                    print(f"{layout}: the address's capitals at least {min(heights):.4f} in high")
+                if not is_letter:
+                    continue
+                letter += 1
+                if place == "address" and sender == "":
+                    ink = ink_box(image, left, top, left + width, top + height)
+                    if ink is None or ink[0] - left < READ_SIDE or \
+                            left + width - ink[2] < READ_SIDE or \
+                            top + height - ink[3] < READ_BOTTOM or \
+                            top + height - ink[1] > READ_TOP:
+                        page.fail(f"{where}: the address's ink stands at {ink} in, outside "
+                                  "the read area")
+                    else:
+                        print(f"{where}: the address from {ink[0] - left:.3f} in from the left to "
+                              f"{left + width - ink[2]:.3f} from the right, "
+                              f"{top + height - ink[3]:.3f} to {top + height - ink[1]:.3f} in up")
+                    continue
+                zone = (left + width - ZONE_WIDTH, top + height - ZONE_HEIGHT, left + width,
+                        top + height)
+                if place == "address":
+                    if ink_box(image, *zone) is not None:
+                        page.fail(f"{where}: ink in the barcode clear zone at "
+                                  f"{ink_box(image, *zone)}")
+                    continue
+                codes = scanned_codes(options, image, folder / "scan.png")
+                if len(codes) != 1 or codes[0]["data"] != "12345":
+                    page.fail(f"{where}: {codes}")
+                    continue
+                first = codes[0]["x"]
+                last = first + code_length(codes[0]["measured"])
+                if not FIRST_BAR[0] <= left + width - first <= FIRST_BAR[1]:
+                    page.fail(f"{where}: the code's leftmost bar {left + width - first:.3f} in "
+                              "from the right edge")
+                for edges in ((zone[0], zone[1], first - 0.02, zone[3]),
+                              (last + 0.02, zone[1], zone[2], zone[3])):
+                    if edges[2] > edges[0] and ink_box(image, *edges) is not None:
+                        page.fail(f"{where}: ink in the clear zone beside the code at "
+                                  f"{ink_box(image, *edges)}")
+        if letter == 0:
+            page.fail("no letter-size layout")
+
+        # The user's own layout: one envelope a page, its address at the top left, outside the
+        # area; refused, then printed when ticked as not machinable. Its address moved inside the
+        # area prints as any other.
+        own = {"page-width": "9.5", "page-height": "4.125", "across": "1", "down": "1",
+               "piece-width": "9.5", "piece-height": "4.125", "left": "0", "top": "0",
+               "gap": "0", "gap-down": "0", "address-left": "0.2", "address-top": "0.06",
+               "most-lines": "5"}
+        fill_custom(browser, own)
+        browser.execute_script(
+            "document.getElementById('print-code-place').value = 'address';"
+            "document.getElementById('print-layout').value = 'custom';"
+            "document.getElementById('address-lines').value = arguments[0];"
+            "window.printed = 0; document.getElementById('print-batch').click();", READ_LINES)
+        page.WebDriverWait(browser, 30).until(
+            lambda b: b.find_element(By.ID, "print-batch-note").text.startswith("Not printed"))
+        note = browser.find_element(By.ID, "print-batch-note").text
+        if not note.startswith("Not printed: 1 piece has its address outside the area that the "
+                               "Postal Service's machines read on letter-size mail") or \
+                browser.execute_script("return window.printed;") != 0:
+            page.fail(f"an own layout with its address outside the read area: {note!r}")
+        browser.find_element(By.ID, "print-not-machinable").click()
+        note = batch_checks.print_batch(browser, "custom", READ_LINES)
+        if not note.endswith("1 piece has its address outside the read area: not machinable "
+                             "mail."):
+            page.fail(f"printed as not machinable: {note!r}")
+        browser.find_element(By.ID, "print-not-machinable").click()
+        fill_custom(browser, {**own, "address-left": "3.6", "address-top": "1.7"})
+        note = batch_checks.print_batch(browser, "custom", READ_LINES)
+        if "read area" in note or note.startswith("Not printed"):
+            page.fail(f"an own layout with its address inside the read area: {note!r}")
+
 CHECKS = {"print_layouts": check_layouts, "print_custom": check_custom,
-          "print_preview": check_offsets_alignment_preview, "print_preview_agrees": check_preview_agrees}
+          "print_preview": check_offsets_alignment_preview, "print_preview_agrees": check_preview_agrees,
+          "print_read_area": check_read_area}

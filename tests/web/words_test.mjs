@@ -11,6 +11,8 @@ const cases = [
   ["lines smaller, rows too long", words.fitNote(3, [4, 9, 12]),
     "3 lines are set smaller to fit. Rows 4, 9 and 12 have a line too long even at 8 pt: it prints cut."],
   ["one row too long", words.fitNote(0, [7]), "Row 7 has a line too long even at 8 pt: it prints cut."],
+  ["too long at a font's smallest", words.fitNote(0, [7], 8.5),
+    "Row 7 has a line too long even at 8.5 pt: it prints cut."],
   ["a list of one", words.wordList(["problem"]), "problem"],
   ["a list of two", words.wordList(["font_string", "problem"]), "font_string and problem"],
   ["a list of three", words.wordList(["zip_used", "serial", "problem"]), "zip_used, serial and problem"],
