@@ -64,7 +64,7 @@ export function writeCsv(written, form, from, to, { withHeader, startsFile, ends
   return { csv, problemsCsv };
 }
 
-// The cells of the CSV file's header row for `written` (what runTable keeps of a run), or null
+// The cells of the CSV file's header row for `written` (what writtenOf makes of a run), or null
 // where the file has none: the file's own header, or "zip" for pasted lines, then the added
 // columns' names.
 export function headerCells(written) {

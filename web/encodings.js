@@ -1,5 +1,6 @@
-// The encodings of the batch's files: a file's bytes as text, by its byte-order mark, its zero
-// bytes or its validity as UTF-8, and text back as the bytes of the file's own encoding.
+// The encodings of the batch's files: their byte-order marks, UTF-16 told by its zero bytes,
+// Windows-1252 read, and text written back as the bytes of the file's own encoding. A file is
+// read with them a chunk at a time (filechunks.js).
 
 // The byte-order marks of UTF-8 and of UTF-16, little-endian (what Excel's "Unicode Text" writes)
 // and big-endian, and whether bytes start with one.
@@ -45,33 +46,6 @@ export function decodeWindows1252(bytes) {
 }
 
 const UTF16_MARKS = { "utf-16le": BYTE_ORDER_MARKS["utf-16le"], "utf-16be": BYTE_ORDER_MARKS["utf-16be"] };
-const startsWith = startsWithMark;
-
-// The bytes of a file as text: UTF-16 where they start with its byte-order mark or hold its zero
-// bytes (utf16ByZeros), UTF-8 (with or without a byte-order mark) where they are valid UTF-8,
-// else Windows-1252, what spreadsheets on Windows save as CSV; or as `encoding` says. { text,
-// encoding, bom }: the text without the byte-order mark.
-export function decodeFile(bytes, encoding) {
-  const utf16 = Object.keys(UTF16_MARKS).find((name) => startsWith(bytes, UTF16_MARKS[name])) ||
-    utf16ByZeros(bytes.subarray(0, ZEROS_LOOKED_AT));
-  if (encoding === undefined ? utf16 !== undefined : encoding in UTF16_MARKS) {
-    const name = encoding || utf16;
-    const marked = startsWith(bytes, UTF16_MARKS[name]);
-    return { text: new TextDecoder(name, { ignoreBOM: true }).decode(bytes.subarray(marked ? 2 : 0)),
-      encoding: name, bom: marked };
-  }
-  const bom = BYTE_ORDER_MARK.every((byte, index) => bytes[index] === byte);
-  if (encoding !== "windows-1252") {
-    try {
-      return { text: new TextDecoder("utf-8", { fatal: true }).decode(bytes), encoding: "utf-8", bom };
-    } catch (error) {
-      if (encoding === "utf-8") {
-        return { text: new TextDecoder("utf-8").decode(bytes), encoding: "utf-8", bom };
-      }
-    }
-  }
-  return { text: decodeWindows1252(bytes), encoding: "windows-1252", bom: false };
-}
 
 // Windows-1252's byte for each character it has.
 let windows1252 = null;

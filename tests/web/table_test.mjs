@@ -43,21 +43,9 @@ const noProgress = () => {};
 // The tracking code's first three fields: barcode identifier, service type and mailer ID.
 const TRACKING = { barcodeId: "01", serviceType: "234", mailerId: "567094" };
 
-// A file read and run as the worker does: { out (the CSV file's bytes), result, seen }.
-function runFile(core, fileBytes, mode, numbering, asked = {}) {
-  const { text, encoding, bom } = table.decodeFile(fileBytes, asked.encoding);
-  const seen = table.lookAt(text, { mode, ...asked });
-  const rows = dsv.dsvFormat(seen.delimiter).parseRows(text);
-  const source = { rows, header: seen.header, delimiter: seen.delimiter, lineEnd: seen.lineEnd,
-    endsWithLineEnd: table.endsWithLineEnd(text), encoding, bom, column: seen.column,
-    plus4Column: asked.plus4Column, restoreZeros: asked.restoreZeros };
-  const result = table.runTable(core, mode, source, numbering, noProgress);
-  return { out: result.csv ? Buffer.concat(result.csv) : null, result, seen };
-}
-
 // A file read a chunk at a time, as the worker reads it: { result (runBatch's), seen }.
 async function runStreamed(core, fileBytes, mode, numbering, asked = {}, chunkBytes = undefined) {
-  const readSlice = async (from, to) => fileBytes.slice(from, to).buffer;
+  const readSlice = async (from, to) => Uint8Array.prototype.slice.call(fileBytes, from, to).buffer;
   const { form, seen } = await filechunks.formOf(readSlice, fileBytes.length, { mode, ...asked });
   const plus4Column = asked.plus4Column === undefined ? -1 : asked.plus4Column;
   const replaced = table.replacedColumns(seen.names, seen.header, seen.column, plus4Column);
@@ -71,6 +59,28 @@ async function runStreamed(core, fileBytes, mode, numbering, asked = {}, chunkBy
 
 const bytesOf = async (blob) => Buffer.from(await blob.arrayBuffer());
 
+// A file read and run as the page runs it, a chunk at a time (runStreamed): { out (the CSV
+// file's bytes, null for a refused batch), result (runBatch's), seen }.
+async function runFile(core, fileBytes, mode, numbering, asked = {}) {
+  const { result, seen } = await runStreamed(core, fileBytes, mode, numbering, asked);
+  return { out: result.csv ? await bytesOf(result.csv) : null, result, seen };
+}
+
+// Each row's reason in a run's table, as the page shows it ("" for an accepted row).
+async function reasonsOf(run) {
+  const { rows } = await batchrun.tablePageOf(run, false, {});
+  return rows.map((row) => row.at(-1));
+}
+
+// A file's bytes as text, as the page reads them (its encoding found from the whole file, or as
+// asked, and its byte-order mark left out): { text, encoding, bom }.
+async function decoded(fileBytes, asked) {
+  const readSlice = async (from, to) => Uint8Array.prototype.slice.call(fileBytes, from, to).buffer;
+  const { encoding, bom } = await filechunks.encodingOf(readSlice, fileBytes.length, asked);
+  const skip = bom ? table.BYTE_ORDER_MARKS[encoding].length : 0;
+  return { text: filechunks.decodeChunk(fileBytes.subarray(skip), encoding), encoding, bom };
+}
+
 async function main() {
   const core = await startCore(new WebAssembly.Module(fs.readFileSync(modulePath)));
 
@@ -79,17 +89,17 @@ async function main() {
   const names = fs.readdirSync(path.join(spectrum, "csvs")).filter((name) => name.endsWith(".csv"));
   assert.ok(names.length >= 10, `csv-spectrum has ${names.length} files`);
   for (const name of names) {
-    check(`csv-spectrum ${name}`, () => {
+    await checkAsync(`csv-spectrum ${name}`, async () => {
       const fileBytes = new Uint8Array(fs.readFileSync(path.join(spectrum, "csvs", name)));
       const expected = JSON.parse(fs.readFileSync(path.join(spectrum, "json",
         name.replace(/\.csv$/, ".json")), "utf8"));
-      const { text } = table.decodeFile(fileBytes);
+      const { text } = await decoded(fileBytes);
       const rows = dsv.dsvFormat(table.delimiterOf(text)).parseRows(text);
       const header = rows[0];
       const objects = rows.slice(1).map((row) => Object.fromEntries(header.map((key, i) => [key, row[i]])));
       assert.deepEqual(objects, expected);
-      const { out } = runFile(core, fileBytes, "postnet", undefined, { header: true });
-      const back = dsv.dsvFormat(",").parseRows(table.decodeFile(new Uint8Array(out)).text);
+      const { out } = await runFile(core, fileBytes, "postnet", undefined, { header: true });
+      const back = dsv.dsvFormat(",").parseRows((await decoded(new Uint8Array(out))).text);
       assert.deepEqual(back.map((row) => row.slice(0, header.length)), rows);
       assert.deepEqual(back[0].slice(header.length), ["font_string", "problem"]);
       assert.equal(out.includes("\r\n"), text.includes("\r\n"), "the line end is the file's");
@@ -136,26 +146,26 @@ async function main() {
     assert.deepEqual(table.columnNames(["a", " "], true, 3), ["a", "Column 2", "Column 3"]);
   });
 
-  check("encodings: UTF-8 with and without its mark, else Windows-1252, and back", () => {
-    assert.deepEqual(table.decodeFile(utf8("\ufeffzip\n")), { text: "zip\n", encoding: "utf-8", bom: true });
-    assert.deepEqual(table.decodeFile(utf8("Zoë\n")), { text: "Zoë\n", encoding: "utf-8", bom: false });
-    assert.deepEqual(table.decodeFile(bytes("Zo\xeb \x80\n")),
+  await checkAsync("encodings: UTF-8 with and without its mark, else Windows-1252, and back", async () => {
+    assert.deepEqual(await decoded(utf8("\ufeffzip\n")), { text: "zip\n", encoding: "utf-8", bom: true });
+    assert.deepEqual(await decoded(utf8("Zoë\n")), { text: "Zoë\n", encoding: "utf-8", bom: false });
+    assert.deepEqual(await decoded(bytes("Zo\xeb \x80\n")),
       { text: "Zoë €\n", encoding: "windows-1252", bom: false });
     // Every byte of Windows-1252 comes back as itself, the five it leaves undefined included.
     const all = Uint8Array.from({ length: 256 }, (_, byte) => byte);
-    const { text } = table.decodeFile(all, "windows-1252");
+    const { text } = await decoded(all, "windows-1252");
     assert.equal(text.slice(0x80, 0x84) + text[0x9f] + text[0xe9], "\u20ac\x81\u201a\u0192\u0178\u00e9");
     assert.deepEqual(table.encodeText(text, "windows-1252", false), all);
     assert.deepEqual(Array.from(table.encodeText("a", "utf-8", true)), [0xef, 0xbb, 0xbf, 0x61]);
     assert.deepEqual(Array.from(table.encodeText("\u2192", "windows-1252", false)), [0x3f]);
   });
 
-  check("a file's CSV file: its bytes, its form, one row out for every row in", () => {
+  await checkAsync("a file's CSV file: its bytes, its form, one row out for every row in", async () => {
     // A Windows-1252 file with semicolons, CR LF, quotes, a line end inside a cell, an empty
     // row, a row of empty cells, a short row, a refused ZIP code and an empty ZIP cell.
     const file = bytes('Name;Street;ZIP\r\n"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789\r\n' +
       "\r\n;;\r\nBo;2 Elm;1234\r\nAl;3 Oak\r\n=1+1;;97410\r\n");
-    const { out, result } = runFile(core, file, "postnet");
+    const { out, result } = await runFile(core, file, "postnet");
     const expected = 'Name;Street;ZIP;font_string;problem\r\n' +
       '"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789;s1234567895s;\r\n' +
       "\r\n;;;;\r\n" +
@@ -165,22 +175,22 @@ async function main() {
     assert.equal(out.toString("latin1"), expected);
     assert.deepEqual(result.counts, { rows: 6, refused: 2, coded: 2, formulas: 1 });
     // A UTF-8 file with its mark and no line end after the last row keeps both so.
-    const marked = runFile(core, utf8("\ufeffzip,name\n12345,Zoë"), "postnet").out;
+    const marked = (await runFile(core, utf8("\ufeffzip,name\n12345,Zoë"), "postnet")).out;
     assert.equal(marked.toString("utf8"), "\ufeffzip,name,font_string,problem\n12345,Zoë,s123455s,");
     // A file without a header row gets none.
-    const bare = runFile(core, utf8("Jane\t12345\n"), "postnet").out;
+    const bare = (await runFile(core, utf8("Jane\t12345\n"), "postnet")).out;
     assert.equal(bare.toString("utf8"), "Jane\t12345\ts123455s\t\n");
     // UTF-16 with its byte-order mark, as Excel's "Unicode Text" saves (tabs, CR LF), either
     // way round: read as UTF-16 and written back so, mark and all.
     const unicodeText = "\ufeffName\tZIP\r\nZoë\t12345\r\n";
     const unicodeCsv = "\ufeffName\tZIP\tfont_string\tproblem\r\nZoë\t12345\ts123455s\t\r\n";
-    const little = runFile(core, new Uint8Array(Buffer.from(unicodeText, "utf16le")), "postnet");
+    const little = await runFile(core, new Uint8Array(Buffer.from(unicodeText, "utf16le")), "postnet");
     assert.equal(little.seen.delimiter, "\t");
     assert.deepEqual(little.out, Buffer.from(unicodeCsv, "utf16le"));
     const swap = (buffer) => Buffer.from(buffer).swap16();
-    const big = runFile(core, new Uint8Array(swap(Buffer.from(unicodeText, "utf16le"))), "postnet");
+    const big = await runFile(core, new Uint8Array(swap(Buffer.from(unicodeText, "utf16le"))), "postnet");
     assert.deepEqual(big.out, swap(Buffer.from(unicodeCsv, "utf16le")));
-    assert.equal(table.decodeFile(new Uint8Array([0xff, 0xfe, 0x31, 0x00])).encoding, "utf-16le");
+    assert.equal((await decoded(new Uint8Array([0xff, 0xfe, 0x31, 0x00]))).encoding, "utf-16le");
   });
 
   await checkAsync("UTF-16 without a byte-order mark, told by its zero bytes", async () => {
@@ -204,7 +214,7 @@ async function main() {
     for (const [fileBytes, encoding, why] of cases) {
       assert.deepEqual(await filechunks.encodingOf(readerOf(fileBytes), fileBytes.length, undefined),
         { encoding, bom: false }, why);
-      assert.equal(table.decodeFile(new Uint8Array(fileBytes)).encoding, encoding, why);
+      assert.equal((await decoded(new Uint8Array(fileBytes))).encoding, encoding, why);
     }
     // Run a chunk at a time: every row accepted, the CSV file in the input's own UTF-16, still
     // without a byte-order mark.
@@ -219,7 +229,7 @@ async function main() {
     }
   });
 
-  check("a file's ZIP cells: digits run together, a +4 column, leading zeros put back if asked", () => {
+  await checkAsync("a file's ZIP cells: digits run together, a +4 column, leading zeros put back if asked", async () => {
     const cases = [
       // [cell, +4 cell, put zeros back, text given to the program, changed, zeros lost, +4 joined]
       ["123456789", "", false, "12345-6789", true, false, false],
@@ -247,25 +257,25 @@ async function main() {
     }
     // Where a row's ZIP code was read so, the CSV file names it in zip_used, before its own.
     const file = utf8("name,zip,plus4\r\nAnn,021341234,\r\nBo,12345,6789\r\nCy,2134,\r\nDee,97410,\r\n");
-    const { out, result } = runFile(core, file, "postnet", undefined, { plus4Column: 2 });
+    const { out, result } = await runFile(core, file, "postnet", undefined, { plus4Column: 2 });
     assert.equal(out.toString("utf8"), "name,zip,plus4,zip_used,font_string,problem\r\n" +
       "Ann,021341234,,02134-1234,s0213412340s,\r\nBo,12345,6789,12345-6789,s1234567895s,\r\n" +
       "Cy,2134,,2134,,4 digits: a ZIP code that lost its leading zero? Try 02134\r\n" +
       "Dee,97410,,97410,s974109s,\r\n");
     assert.equal(result.zerosLost, 1);
-    const restored = runFile(core, file, "postnet", undefined, { plus4Column: 2, restoreZeros: true });
+    const restored = await runFile(core, file, "postnet", undefined, { plus4Column: 2, restoreZeros: true });
     assert.match(restored.out.toString("utf8"), /\r\nCy,2134,,02134,s021340s,\r\n/);
     assert.equal(restored.result.zerosLost, 0);
     // Nothing read otherwise: no zip_used column.
-    assert.doesNotMatch(runFile(core, utf8("zip\n12345\n"), "postnet").out.toString("utf8"), /zip_used/);
+    assert.doesNotMatch((await runFile(core, utf8("zip\n12345\n"), "postnet")).out.toString("utf8"), /zip_used/);
   });
 
-  check("the reasons of a +4 cell and of a ZIP+4 short of its zero: the cells the user filled", () => {
+  await checkAsync("the reasons of a +4 cell and of a ZIP+4 short of its zero: the cells the user filled", async () => {
     const file = utf8("name,zip,plus4\r\nAl,12345,12\r\nBo,12345,67a9\r\nCy,1001-1234,\r\n" +
       "Dee,12345,678901\r\nEd,12345,6789\r\n");
     for (const mode of ["postnet", "imb"]) {
-      const { result } = runFile(core, file, mode, { fields: TRACKING, start: 0, width: 9 }, { plus4Column: 2 });
-      assert.deepEqual(result.reasons.slice(1), [
+      const { result } = await runFile(core, file, mode, { fields: TRACKING, start: 0, width: 9 }, { plus4Column: 2 });
+      assert.deepEqual(await reasonsOf(result.run), [
         "the +4 cell has 2 digits: a +4 has 4 (6789)",
         "the +4 cell must be 4 digits (6789); its character 3 is the letter a",
         `${mode === "imb" ? "the routing code must be empty or a ZIP code: " : ""}4 digits before the ` +
@@ -277,24 +287,24 @@ async function main() {
     }
   });
 
-  check("a file of many chunks: one mark, every line end, none added at the end", () => {
+  await checkAsync("a file of many chunks: one mark, every line end, none added at the end", async () => {
     const rows = Array.from({ length: 20001 }, (_, index) => `${index},12345`);
-    const { out } = runFile(core, utf8(`\ufeffn,zip\r\n${rows.join("\r\n")}`), "postnet");
+    const { out } = await runFile(core, utf8(`\ufeffn,zip\r\n${rows.join("\r\n")}`), "postnet");
     const expected = ["\ufeffn,zip,font_string,problem", ...rows.map((row) => `${row},s123455s,`)];
     assert.equal(out.toString("utf8"), expected.join("\r\n"));
   });
 
-  check("a ZIP cell that the program reads as IMb data is refused in a POSTNET batch", () => {
-    const { out } = runFile(core, utf8("zip\n--imb 01234567094987654321\n"), "postnet");
+  await checkAsync("a ZIP cell that the program reads as IMb data is refused in a POSTNET batch", async () => {
+    const { out } = await runFile(core, utf8("zip\n--imb 01234567094987654321\n"), "postnet");
     assert.equal(out.toString("utf8"),
       "zip,font_string,problem\n--imb 01234567094987654321,,\"Intelligent Mail barcode data, not a ZIP " +
       "code\"\n");
   });
 
-  check("IMb: serials in row order, none for a refused row, zero-padded to the width", () => {
+  await checkAsync("IMb: serials in row order, none for a refused row, zero-padded to the width", async () => {
     const numbering = { fields: TRACKING, start: 987654321, width: 9 };
     const file = utf8("name,routing\nA,\nB,01234-5678 91\nC,1234\nD,\n\nE,01234\n");
-    const { out, result } = runFile(core, file, "imb", { ...numbering, start: 987654320 });
+    const { out, result } = await runFile(core, file, "imb", { ...numbering, start: 987654320 });
     const lines = out.toString("utf8").split("\n");
     assert.equal(lines[0], "name,routing,serial,imb_string,problem");
     assert.equal(lines[1], "A,,,,no ZIP code");
@@ -305,23 +315,25 @@ async function main() {
     assert.match(lines[6], /^E,01234,987654321,[ADFT]{65},$/);
     assert.equal(result.used, 2);
     // The published example, from a batch: its serial and routing give the published letters.
-    const published = runFile(core, utf8("routing\n01234-5678 91\n"), "imb", numbering).out;
+    const published = (await runFile(core, utf8("routing\n01234-5678 91\n"), "imb", numbering)).out;
     assert.equal(published.toString("utf8").split("\n")[1],
       "01234-5678 91,987654321,AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA,");
     // A 9-digit mailer ID leaves 6 digits.
-    const six = runFile(core, utf8("routing\n12345\n"), "imb",
-      { fields: { barcodeId: "01", serviceType: "234", mailerId: "912345678" }, start: 7, width: 6 }).out;
+    const six = (await runFile(core, utf8("routing\n12345\n"), "imb",
+      { fields: { barcodeId: "01", serviceType: "234", mailerId: "912345678" }, start: 7, width: 6 })).out;
     assert.match(six.toString("utf8").split("\n")[1], /^12345,000007,[ADFT]{65},$/);
     // A batch that would run past the last serial is refused before it starts.
-    const over = runFile(core, utf8("routing\n12345\n\n97410\n1234\n12345\n"), "imb",
-      { ...numbering, start: 999999998 }).result;
+    const over = (await runFile(core, utf8("routing\n12345\n\n97410\n1234\n12345\n"), "imb",
+      { ...numbering, start: 999999998 })).result;
     assert.deepEqual(over, { refused: { needed: 3, fit: 2 } });
   });
 
-  check("pasted lines: their columns as before, in UTF-8 with CR LF", () => {
-    const result = table.runTable(core, "imb", { lines: ["01234", "", "=1+1"] },
-      { fields: TRACKING, start: 5, width: 9 }, noProgress);
-    const lines = Buffer.concat(result.csv).toString("utf8").split("\r\n");
+  await checkAsync("pasted lines: their columns as before, in UTF-8 with CR LF", async () => {
+    const pasted = ["01234", "", "=1+1"];
+    const result = await batchrun.runBatch(core, "imb", batchrun.pastedSource(pasted),
+      { ...table.settingsOf({ lines: pasted }), nameColumn: -1 }, { fields: TRACKING, start: 5, width: 9 },
+      false, noProgress);
+    const lines = (await bytesOf(result.csv)).toString("utf8").split("\r\n");
     assert.equal(lines[0], "zip,serial,imb_string,problem");
     assert.match(lines[1], /^01234,000000005,[ADFT]{65},$/);
     assert.equal(lines[2], ",,,no ZIP code");
@@ -368,13 +380,13 @@ async function main() {
     for (const mode of ["postnet", "imb"]) {
       await checkAsync(`read a chunk at a time (${mode}): ${what}`, async () => {
         const numbering = { fields: TRACKING, start: 7, width: 9 };
-        const whole = runFile(core, fileBytes, mode, numbering);
+        const whole = await runFile(core, fileBytes, mode, numbering);
         for (const chunkBytes of [5, 64, 1 << 22]) {
           const { result } = await runStreamed(core, fileBytes, mode, numbering, {}, chunkBytes);
           const at = `${chunkBytes}-byte chunks`;
           assert.deepEqual(await bytesOf(result.csv), whole.out, at);
-          assert.deepEqual(await bytesOf(result.problemsCsv), Buffer.concat(whole.result.problemsCsv), at);
-          assert.equal(await result.strings.text(), whole.result.codes.slice(whole.result.first).join("\n"), at);
+          assert.deepEqual(await bytesOf(result.problemsCsv), await bytesOf(whole.result.problemsCsv), at);
+          assert.equal(await result.strings.text(), await whole.result.strings.text(), at);
           assert.deepEqual([result.counts, result.used, result.zerosLost],
             [whole.result.counts, whole.result.used, whole.result.zerosLost], at);
         }
@@ -406,11 +418,11 @@ async function main() {
     for (const [what, mode, file, plus4Column, expected, problems] of cases) {
       const numbering = { fields: TRACKING, start: 7, width: 9 };
       const csv = typeof expected === "string" ? expected
-        : runFile(core, utf8(expected.sameAs), mode, numbering).out.toString("utf8");
+        : (await runFile(core, utf8(expected.sameAs), mode, numbering)).out.toString("utf8");
       const { result } = await runStreamed(core, utf8(file), mode, numbering, { plus4Column });
       assert.equal((await bytesOf(result.csv)).toString("utf8"), csv, what);
       assert.equal((await bytesOf(result.problemsCsv)).toString("utf8"), problems, what);
-      const whole = runFile(core, utf8(file), mode, numbering, { plus4Column });
+      const whole = await runFile(core, utf8(file), mode, numbering, { plus4Column });
       assert.equal(whole.out.toString("utf8"), csv, what);
       // The workbook's columns are the CSV file's.
       const sheet = await JSZip.loadAsync(await batchrun.workbookOf(result.run));
@@ -513,7 +525,7 @@ async function main() {
     assert.deepEqual(found.rows[1], ["14", "Zo\xeb 14", "1234", "",
       "4 digits: a ZIP code that lost its leading zero? Try 01234"]);
     // Their file: the header and the refused rows as the file had them, with the problem.
-    const lines = table.decodeFile(new Uint8Array(await bytesOf(result.problemsCsv)), "windows-1252").text.split("\r\n");
+    const lines = (await decoded(new Uint8Array(await bytesOf(result.problemsCsv)), "windows-1252")).text.split("\r\n");
     assert.equal(lines.length, 37);
     assert.equal(lines[0], "Name;\"Street; no.\";ZIP;problem");
     assert.equal(lines[1], "Zo\xeb 7;7 Main St;1234;4 digits: a ZIP code that lost its leading zero? Try 01234");
