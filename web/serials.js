@@ -121,10 +121,12 @@ export function reuseWarning(storage, mailerId, start, width, today) {
   const behind = clockBehind(entry, today);
   const when = behind !== "" ? `on ${entry.day} (${behind})`
     : days === 0 ? "today" : `on ${entry.day}, ${countOf(days, "day", "days")} ago`;
+  // Past the last serial number there is no next unused one to name.
+  const next = entry.next < 10 ** width ? `the next unused one is ${padSerial(entry.next, width)}`
+    : `every serial number of ${width} digits is used`;
   return `Serial numbers up to ${padSerial(entry.next - 1, width)} were used with mailer ID ` +
     `${mailerId} ${when}: starting at ${padSerial(start, width)} uses some of them again. ` +
-    "Full-Service asks each mailer ID and serial number to be unique for 45 days; the next " +
-    `unused one is ${padSerial(entry.next, width)}.`;
+    `Full-Service asks each mailer ID and serial number to be unique for 45 days; ${next}.`;
 }
 
 // The memory's text with a mailer ID's entry moved on to `next` (never back) and to today
@@ -164,7 +166,9 @@ export function serialFile(storage) {
 }
 
 // Why a serial file's entry cannot be taken, or "": a mailer ID of 6 digits (not starting
-// with 9) or of 9 (starting with 9), a next serial the width holds, a day not after today's.
+// with 9) or of 9 (starting with 9), a next serial the width holds or the one past its last
+// (every serial number used, as a run that used the last one stores it), a day not after
+// today's.
 function entryProblem(mailerId, entry, today) {
   if (/^9[0-9]{5}$/.test(mailerId)) {
     return `its mailer ID ${mailerId} has 6 digits and starts with 9, as only a 9-digit one does`;
@@ -173,9 +177,9 @@ function entryProblem(mailerId, entry, today) {
     return `its entry for ${mailerId} is not a mailer ID's next serial and day`;
   }
   const width = serialWidthOf(mailerId);
-  if (entry.next >= 10 ** width) {
-    return `its next serial for ${mailerId}, ${entry.next}, is past the last serial number of ` +
-      `${width} digits, ${padSerial(10 ** width - 1, width)}`;
+  if (entry.next > 10 ** width) {
+    return `its next serial for ${mailerId}, ${entry.next}, is past ${10 ** width}, which says ` +
+      `that every serial number of ${width} digits is used`;
   }
   if (entry.day > dayOf(today)) {
     return `its day for ${mailerId}, ${entry.day}, is after this computer's date, ` +

@@ -686,18 +686,21 @@ async function main() {
     const today = new Date("2026-12-21T12:00:00");
     const file = (mailerId, next, day) => JSON.stringify({ "torvelin-serials": 1,
       mailerIds: { [mailerId]: { next, day } } });
-    // The largest accepted beside the smallest refused: the serial's width (9 digits after a
-    // 6-digit mailer ID, 6 after a 9-digit one), the day (today's, not tomorrow's) and the
+    // The largest accepted beside the smallest refused: the next serial (up to one past the
+    // width's last serial number, 9 digits after a 6-digit mailer ID and 6 after a 9-digit one,
+    // which a run that used the last one stores), the day (today's, not tomorrow's) and the
     // mailer ID (6 digits not starting with 9, or 9 starting with 9).
     for (const [mailerId, next, day, why] of [
       ["567094", 999999999, "2026-12-21", ""],
-      ["567094", 1000000000, "2026-12-21", "its next serial for 567094, 1000000000, is past the " +
-        "last serial number of 9 digits, 999999999"],
+      ["567094", 1000000000, "2026-12-21", ""],
+      ["567094", 1000000001, "2026-12-21", "its next serial for 567094, 1000000001, is past " +
+        "1000000000, which says that every serial number of 9 digits is used"],
       ["567094", 1000000000000000, "2026-12-01", "its next serial for 567094, 1000000000000000, " +
-        "is past the last serial number of 9 digits, 999999999"],
+        "is past 1000000000, which says that every serial number of 9 digits is used"],
       ["912345678", 999999, "2026-12-21", ""],
-      ["912345678", 1000000, "2026-12-21", "its next serial for 912345678, 1000000, is past the " +
-        "last serial number of 6 digits, 999999"],
+      ["912345678", 1000000, "2026-12-21", ""],
+      ["912345678", 1000001, "2026-12-21", "its next serial for 912345678, 1000001, is past " +
+        "1000000, which says that every serial number of 6 digits is used"],
       ["567094", 5, "2026-12-22", "its day for 567094, 2026-12-22, is after this computer's date, " +
         "2026-12-21: check the clock, or the file"],
       ["567094", 5, "2099-06-01", "its day for 567094, 2099-06-01, is after this computer's date, " +
@@ -715,6 +718,34 @@ async function main() {
       } else {
         assert.throws(() => serials.loadSerialFile(storage, text, today), { message: why }, text);
         assert.equal(store.size, 0, `${text}: nothing taken`);
+      }
+    }
+  });
+
+  check("every serial number used: the run's own serial file is taken, and a run is refused", () => {
+    const store = new Map();
+    const storage = { getItem: (key) => (store.has(key) ? store.get(key) : null),
+      setItem: (key, value) => store.set(key, value) };
+    const today = new Date("2026-12-21T12:00:00");
+    for (const [mailerId, width, last] of [["567094", 9, "999999999"], ["912345678", 6, "999999"]]) {
+      // A run that used the last serial number, its file saved and loaded on another computer.
+      store.clear();
+      serials.recordUse(storage, mailerId, 10 ** width - 2, 2, today);
+      const saved = serials.serialFile(storage);
+      store.clear();
+      assert.equal(serials.loadSerialFile(storage, saved, today), 1, saved);
+      assert.deepEqual(serials.rememberedFor(storage, mailerId), { next: 10 ** width, day: "2026-12-21" });
+      assert.equal(serials.memoryProblem(storage, mailerId), "", mailerId);
+      // Every start that the field holds, the first and the last, uses them again: the run is
+      // refused with why, and no next unused serial number is named, for there is none.
+      const first = serials.proposedStart(storage, mailerId, width);
+      assert.equal(first, "0".repeat(width));
+      for (const start of [0, 10 ** width - 1]) {
+        assert.equal(serials.reuseWarning(storage, mailerId, start, width, today),
+          `Serial numbers up to ${last} were used with mailer ID ${mailerId} today: starting at ` +
+          `${serials.padSerial(start, width)} uses some of them again. Full-Service asks each ` +
+          `mailer ID and serial number to be unique for 45 days; every serial number of ${width} ` +
+          "digits is used.", `${mailerId} from ${start}`);
       }
     }
   });
