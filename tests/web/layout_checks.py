@@ -371,10 +371,11 @@ def check_custom(browser, options, page):
 
 
 
-# Each word of the preview's sheet: its text, whether it is a code's, and its box in inches from
-# the sheet's top left corner, scaled back to the sheet's true size.
+# Each word of the preview's sheet (or of the sheet that arguments[0] selects): its text,
+# whether it is a code's, and its box in inches from the sheet's top left corner, scaled back to
+# the sheet's true size.
 PREVIEW_WORDS = """
-const copy = document.querySelector('#print-preview-sheet .sheet');
+const copy = document.querySelector(arguments[0] || '#print-preview-sheet .sheet');
 const sheet = copy.getBoundingClientRect();
 const scale = sheet.width / (parseFloat(copy.style.width) * 96);
 const inches = (pixels) => pixels / scale / 96;
@@ -414,7 +415,7 @@ PREVIEW_LINES = "Resident {zip}\n{zip} Lakeshore Boulevard North\nCity, ST {zip}
 PREVIEW_FROM = "Sender Name\n1 Return Way\nTown, ST 12345"
 
 
-def preview_disagrees(shown, printed):
+def preview_disagrees(shown, printed, against="the print"):
     """Where the preview's words (scaled back) stand apart from the print's: each preview word
     paired with the nearest printed word of the same text, one to one; a word with no partner
     or more than AGREE from it on any edge is named."""
@@ -425,7 +426,7 @@ def preview_disagrees(shown, printed):
         same = [other for other in left if other["text"] == word["text"]]
         if not same:
             faults.append(f"{word['text']!r} at {word['left']:.3f}, {word['top']:.3f} in is not "
-                          "in the print")
+                          f"in {against}")
             continue
         nearest = min(same, key=lambda other: max(abs(other[edge] - word[edge]) for edge in edges))
         left.remove(nearest)
@@ -435,9 +436,9 @@ def preview_disagrees(shown, printed):
                           f"at {word['left']:.3f}, {word['top']:.3f} to {word['right']:.3f}, "
                           f"{word['bottom']:.3f} in in the preview and at {nearest['left']:.3f}, "
                           f"{nearest['top']:.3f} to {nearest['right']:.3f}, "
-                          f"{nearest['bottom']:.3f} in in the print")
-    faults += [f"{word['text']!r} prints at {word['left']:.3f}, {word['top']:.3f} in, not in the "
-               "preview" for word in left]
+                          f"{nearest['bottom']:.3f} in in {against}")
+    faults += [f"{word['text']!r} stands at {word['left']:.3f}, {word['top']:.3f} in in {against}, "
+               "not in the preview" for word in left]
     return faults
 
 
@@ -486,8 +487,8 @@ def check_preview_agrees(browser, options, page):
                 for fault in preview_disagrees(shown["words"], printed):
                     page.fail(f"{where}: {fault}")
                 browser.find_element(By.ID, "print-preview-next").click()
-            print(f"{layout} ({place}): {len(shown['words'])} words on its second sheet, each where "
-                  "it prints")
+            print(f"{layout} ({place}): {len(shown['words'])} words on its second sheet, each "
+                  "where it prints")
         browser.execute_script("document.getElementById('print-code-place').value = 'address';")
 
 
@@ -664,5 +665,6 @@ def check_read_area(browser, options, page):
             page.fail(f"an own layout with its address inside the read area: {note!r}")
 
 CHECKS = {"print_layouts": check_layouts, "print_custom": check_custom,
-          "print_preview": check_offsets_alignment_preview, "print_preview_agrees": check_preview_agrees,
+          "print_preview": check_offsets_alignment_preview,
+          "print_preview_agrees": check_preview_agrees,
           "print_read_area": check_read_area}

@@ -26,6 +26,7 @@ from selenium.webdriver.webkitgtk.options import Options
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import batch_checks  # noqa: E402
+import layout_checks  # noqa: E402
 import read_checks  # noqa: E402
 
 failures = []
@@ -116,6 +117,33 @@ def check_flows(browser, options):
             "return document.querySelectorAll('#print-preview-sheet .piece-code').length;")
         if codes != 1:
             fail(f"the preview shows {codes} codes, not the one row that has one")
+        # On every layout, each word of the preview, scaled back, where the laid-out sheet has
+        # it, to 1/100 inch (WebKitWebDriver cannot print: Chromium's check holds the preview
+        # to the printed PDF).
+        browser.set_window_size(480, 900)
+        layouts = browser.execute_script(
+            "return [...document.getElementById('print-layout').options].map(o => o.value);")
+        for layout in layouts:
+            browser.execute_script(
+                "document.getElementById('print-layout').value = arguments[0];"
+                "document.getElementById('address-lines').value = arguments[1];"
+                "document.getElementById('return-address').value = arguments[2];"
+                "document.getElementById('print-preview-status').textContent = '';"
+                "document.getElementById('print-preview-show').click();",
+                layout, layout_checks.PREVIEW_LINES,
+                layout_checks.PREVIEW_FROM)
+            WebDriverWait(browser, 20).until(
+                lambda b: b.find_element(By.ID, "print-preview-status").text.startswith("Sheet 1"))
+            shown = browser.execute_script(layout_checks.PREVIEW_WORDS)
+            sheets = browser.find_element(By.ID, "sheets")
+            browser.execute_script("arguments[0].classList.add('measuring');", sheets)
+            laid = browser.execute_script(layout_checks.PREVIEW_WORDS, "#sheets .sheet")
+            browser.execute_script("arguments[0].classList.remove('measuring');", sheets)
+            if shown["scale"] >= 1 or not any(word["code"] for word in shown["words"]):
+                fail(f"{layout}: previewed at {shown['scale']:.2f}, with no code")
+            for fault in layout_checks.preview_disagrees(shown["words"], laid["words"],
+                                                          "the laid-out sheet"):
+                fail(f"{layout}, previewed at {shown['scale']:.2f}: {fault}")
 
         # The reader: letters, and an image read in the worker.
         browser.execute_script(
