@@ -16,6 +16,40 @@ import { MODES, showsCode, symbologyNamed } from "./symbologies.js";
 import { proposedLines } from "./columns.js";
 import { countOf, sentence, wordList } from "./words.js";
 
+// The batch's state, in one object that this module alone changes:
+const batch = {
+  // the file chosen or dropped, or null for the pasted lines;
+  file: null,
+  // whether the next run puts back the leading zeros that the last one found lost: asked for
+  // with the button, for that run alone;
+  restoreZeros: false,
+  // whether a run is going, and whether a Run pressed waits for the module or the file's look
+  // (a second press meanwhile starts no second run);
+  running: false,
+  pressed: false,
+  // the last progress told: { rows, bytes, size } (size 0 for pasted lines);
+  progressShown: { rows: 0, bytes: 0, size: 0 },
+  // the look at the file that the page waits for (an earlier one that answers later, as a
+  // large file read for longer than a small one chosen after it, is left unshown), and the
+  // last look asked for, done or not: a run waits for it, since it takes the file's settings
+  // (column, delimiter, encoding, header) from what the look shows, and until then they are
+  // the file's before;
+  lookNumber: 0,
+  looking: Promise.resolve(),
+  // the last look at the file, and the address lines proposed from it: proposed again for
+  // another layout while they stand as proposed;
+  proposal: null,
+  proposedText: "",
+  // the page of the table shown: { from, total, count } of the rows shown, all or the refused
+  // alone;
+  tableShown: { from: 0, total: 0, count: 0 },
+  // what the last finished run gave: its mode, its strings (as UTF-8 bytes, read as text only
+  // for Copy), its CSV file and its refused rows' file, and their names, set whole by
+  // `reportRun` alone, when a run is done.
+  lastRun: { mode: MODES[0].name, strings: new Blob([]), csv: null, problemsCsv: null,
+    csvName: MODES[0].fileName, problemsName: "torvelin-refused.csv" },
+};
+
 const batchField = element("batch");
 const batchCount = element("batch-count");
 const batchTable = element("batch-table");
@@ -34,9 +68,6 @@ const headerBox = element("batch-header");
 const columnSelect = element("batch-column");
 const plus4Select = element("batch-zip4");
 const restoreButton = element("batch-restore-zeros");
-// Whether the next run puts back the leading zeros that the last one found lost: asked for
-// with the button, for that run alone.
-let restoreZeros = false;
 const batchStart = element("imb-batch-start");
 const batchWarning = element("imb-batch-warning");
 const reuseField = element("imb-batch-reuse-field");
@@ -76,8 +107,6 @@ const noteHandlers = new Map();
 export function onNote(type, handler) {
   noteHandlers.set(type, handler);
 }
-// The last progress told: { rows, bytes, size } (size 0 for pasted lines).
-let progressShown = { rows: 0, bytes: 0, size: 0 };
 
 // How far a run has come, in words: "120,000 rows done (25 % of the file)".
 function progressWords({ rows, bytes, size }) {
@@ -91,7 +120,7 @@ function startWorker() {
     compiledModule.then((module) => started.postMessage({ type: "start", module }), () => {});
     started.onmessage = ({ data }) => {
       if (data.type === "progress") {
-        progressShown = data;
+        batch.progressShown = data;
         batchProgress.textContent = progressWords(data);
         return;
       }
@@ -159,18 +188,10 @@ async function sendSlice(started, { request, file, from, to }) {
   }
 }
 
-// The file chosen or dropped.
-let batchFile = null;
-// What the last finished run gave: its mode, its strings (as UTF-8 bytes, read as text only for
-// Copy), its CSV file and its refused rows' file, and their names. Set whole by `reportRun`
-// alone, when a run is done.
-let lastRun = { mode: MODES[0].name, strings: new Blob([]), csv: null, problemsCsv: null,
-  csvName: MODES[0].fileName, problemsName: "torvelin-refused.csv" };
-let running = false;
 
 // The mode of the last finished run, whose pieces print.
 export function lastBatchMode() {
-  return lastRun.mode;
+  return batch.lastRun.mode;
 }
 
 function batchModeNow() {
@@ -188,17 +209,10 @@ function askedOf(changed) {
   return asked;
 }
 
-// The look at the file that the page waits for: an earlier one that answers later (a large
-// file is read for longer than a small one chosen after it) is left unshown.
-let lookNumber = 0;
-// The last look asked for, done or not: a run waits for it, since it takes the file's settings
-// (column, delimiter, encoding, header) from what the look shows, and until then they are the
-// file's before.
-let looking = Promise.resolve();
 
 export function lookAtFile(changed) {
   const looked = lookOnce(changed);
-  looking = looked.catch(() => {});
+  batch.looking = looked.catch(() => {});
   return looked;
 }
 
@@ -206,23 +220,23 @@ export function lookAtFile(changed) {
 async function settingsShown() {
   let awaited;
   do {
-    awaited = looking;
+    awaited = batch.looking;
     await awaited;
-  } while (awaited !== looking);
+  } while (awaited !== batch.looking);
 }
 
 async function lookOnce(changed) {
-  if (batchFile === null) {
+  if (batch.file === null) {
     return;
   }
-  lookNumber += 1;
-  const mine = lookNumber;
-  const answer = await ask({ type: "look", file: fileForWorker(batchFile), asked: askedOf(changed) });
-  if (mine !== lookNumber) {
+  batch.lookNumber += 1;
+  const mine = batch.lookNumber;
+  const answer = await ask({ type: "look", file: fileForWorker(batch.file), asked: askedOf(changed) });
+  if (mine !== batch.lookNumber) {
     return;
   }
   if (answer.type !== "looked") {
-    batchCount.textContent = `Could not read ${batchFile.name}: ${answer.message}`;
+    batchCount.textContent = `Could not read ${batch.file.name}: ${answer.message}`;
     return;
   }
   delimiterSelect.value = DELIMITER_NAMES[answer.delimiter];
@@ -241,42 +255,38 @@ async function lookOnce(changed) {
     "utf-16be": `UTF-16, big-endian, ${answer.bom ? "with its" : "without a"} byte-order mark`,
   }[answer.encoding] || "Windows-1252 (it is not UTF-8)";
   const delimiter = { ",": "commas", ";": "semicolons", "\t": "tabs" }[answer.delimiter];
-  element("batch-file-info").textContent = `${batchFile.name}: read as ${encoding}, ` +
+  element("batch-file-info").textContent = `${batch.file.name}: read as ${encoding}, ` +
     `${countOf(answer.names.length, "column", "columns")} between ${delimiter}` +
     `${answer.header ? ", the first row naming them" : ", with no header row"}.`;
   fileSettings.hidden = false;
   fileClear.hidden = false;
-  proposal = answer;
+  batch.proposal = answer;
   proposeLines();
 }
 
-// The last look at the file, and the address lines proposed from it: proposed again for
-// another layout while they stand as proposed.
-let proposal = null;
-let proposedText = "";
 const printLayout = element("print-layout");
 
 function proposeLines() {
   const layout = layoutById(printLayout.value);
-  const { names, column, header, sample } = proposal;
-  proposedText = proposedLines(names, column, header, sample, layout.mostLines);
-  addressLines.value = proposedText;
+  const { names, column, header, sample } = batch.proposal;
+  batch.proposedText = proposedLines(names, column, header, sample, layout.mostLines);
+  addressLines.value = batch.proposedText;
 }
 
 printLayout.addEventListener("change", () => {
-  if (proposal !== null && addressLines.value === proposedText) {
+  if (batch.proposal !== null && addressLines.value === batch.proposedText) {
     proposeLines();
   }
 });
 
 function chooseFile(file) {
-  batchFile = file;
+  batch.file = file;
   if (file === null) {
     fileSettings.hidden = true;
     fileClear.hidden = true;
     fileInput.value = "";
     addressLines.value = "{zip}";
-    proposal = null;
+    batch.proposal = null;
     return;
   }
   lookAtFile(false);
@@ -445,8 +455,6 @@ function tableHead(mode, names) {
   showsCode(batchTable, symbologyNamed(mode));
 }
 
-// The page of the table shown: { from, total } of the rows shown, all or the refused alone.
-let tableShown = { from: 0, total: 0, count: 0 };
 
 function showTable({ rows, from, total }) {
   const fragment = document.createDocumentFragment();
@@ -465,7 +473,7 @@ function showTable({ rows, from, total }) {
     fragment.appendChild(row);
   }
   batchRows.replaceChildren(fragment);
-  tableShown = { from, total, count: rows.length };
+  batch.tableShown = { from, total, count: rows.length };
   const what = problemsShown() ? "refused rows" : "rows";
   tableStatus.textContent = total === 0 ? `No ${what}.`
     : `Showing ${what} ${(from + 1).toLocaleString("en-US")} to ` +
@@ -491,8 +499,8 @@ async function turnTable(asked) {
 
 // A place asked for is shown with the rest of its page: the row before this page's first is on
 // the page before, the row after its last on the next.
-tablePrevious.addEventListener("click", () => turnTable({ from: tableShown.from - 1 }));
-tableNext.addEventListener("click", () => turnTable({ from: tableShown.from + tableShown.count }));
+tablePrevious.addEventListener("click", () => turnTable({ from: batch.tableShown.from - 1 }));
+tableNext.addEventListener("click", () => turnTable({ from: batch.tableShown.from + batch.tableShown.count }));
 // Whether the table shows the refused rows alone: a button that stays pressed.
 const problemsShown = () => problemsOnly.getAttribute("aria-pressed") === "true";
 function showProblemsOnly(only) {
@@ -513,7 +521,7 @@ tableRow.addEventListener("change", () => {
 });
 
 function setRunning(now) {
-  running = now;
+  batch.running = now;
   batchRun.disabled = now;
   batchCancel.hidden = !now;
 }
@@ -521,15 +529,12 @@ function setRunning(now) {
 // How long a tab gives another's change of local storage to reach it, in milliseconds.
 const STORAGE_SETTLES = 100;
 
-// Whether a Run pressed waits for the module or the file's look: a second press meanwhile
-// starts no second run.
-let pressed = false;
 
 async function runBatch() {
-  if (running || pressed) {
+  if (batch.running || batch.pressed) {
     return;
   }
-  pressed = true;
+  batch.pressed = true;
   let loaded;
   try {
     loaded = await loadedCore;
@@ -538,7 +543,7 @@ async function runBatch() {
   } catch (error) {
     return;
   } finally {
-    pressed = false;
+    batch.pressed = false;
   }
   const mode = batchModeNow();
   let numbering;
@@ -625,7 +630,7 @@ async function runNumbered(loaded, mode, numbering) {
       return;
     }
   }
-  const file = batchFile;
+  const file = batch.file;
   const answer = await runInWorker(file, mode, numbering);
   if (answer !== undefined) {
     await reportRun(file, mode, numbering, answer);
@@ -638,11 +643,11 @@ async function runInWorker(file, mode, numbering) {
     ? { type: "run", text: batchField.value, asked: {}, mode, numbering }
     : { type: "run", file: fileForWorker(file), mode, numbering,
       asked: { ...askedOf(true), column: Number(columnSelect.value),
-      plus4Column: Number(plus4Select.value), restoreZeros } };
-  restoreZeros = false;
+      plus4Column: Number(plus4Select.value), restoreZeros: batch.restoreZeros } };
+  batch.restoreZeros = false;
   restoreButton.hidden = true;
   setRunning(true);
-  progressShown = { rows: 0, bytes: 0, size: 0 };
+  batch.progressShown = { rows: 0, bytes: 0, size: 0 };
   batchProgress.textContent = "Running…";
   let answer;
   try {
@@ -671,7 +676,7 @@ async function reportRun(file, mode, numbering, answer) {
     batchCount.textContent = `The batch could not run: ${answer.message}`;
     return;
   }
-  lastRun = { mode, strings: answer.strings, csv: answer.csv, problemsCsv: answer.problemsCsv,
+  batch.lastRun = { mode, strings: answer.strings, csv: answer.csv, problemsCsv: answer.problemsCsv,
     csvName: file === null ? symbologyNamed(mode).fileName
       : file.name.replace(/(\.[^.]*)?$/, (extension) => `-torvelin${extension || ".csv"}`),
     problemsName: file === null ? "torvelin-refused.csv"
@@ -733,7 +738,7 @@ window.addEventListener("storage", (event) => {
   }
 });
 restoreButton.addEventListener("click", () => {
-  restoreZeros = true;
+  batch.restoreZeros = true;
   runBatch();
 });
 batchCancel.addEventListener("click", () => {
@@ -743,20 +748,20 @@ batchCancel.addEventListener("click", () => {
   }
   waiting.clear();
   startWorker();
-  if (batchFile !== null) {
+  if (batch.file !== null) {
     lookAtFile(true);
   }
   // The new worker has no run to print, save as a workbook or turn the table's pages of.
   element("print-batch").disabled = true;
   workbookButton.disabled = true;
   tablePages.hidden = true;
-  batchProgress.textContent = progressShown.rows === 0
+  batchProgress.textContent = batch.progressShown.rows === 0
     ? "Cancelled before the first rows were done: nothing was written."
-    : `Cancelled after ${progressWords(progressShown)}: nothing was written and no serial ` +
+    : `Cancelled after ${progressWords(batch.progressShown)}: nothing was written and no serial ` +
       "number was used.";
 });
-batchCopy.addEventListener("click", async () => copyWithStatus(await lastRun.strings.text(), batchRows));
-batchCsv.addEventListener("click", () => download([lastRun.csv], "text/csv", lastRun.csvName));
+batchCopy.addEventListener("click", async () => copyWithStatus(await batch.lastRun.strings.text(), batchRows));
+batchCsv.addEventListener("click", () => download([batch.lastRun.csv], "text/csv", batch.lastRun.csvName));
 workbookButton.addEventListener("click", async () => {
   statusLine.textContent = "Making the workbook…";
   const answer = await ask({ type: "workbook" });
@@ -765,8 +770,8 @@ workbookButton.addEventListener("click", async () => {
     return;
   }
   download([answer.bytes], "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-    lastRun.csvName.replace(/\.[^.]*$/, ".xlsx"));
+    batch.lastRun.csvName.replace(/\.[^.]*$/, ".xlsx"));
   statusLine.textContent = "The workbook is saved.";
 });
-problemsCsvButton.addEventListener("click", () => download([lastRun.problemsCsv], "text/csv",
-  lastRun.problemsName));
+problemsCsvButton.addEventListener("click", () => download([batch.lastRun.problemsCsv], "text/csv",
+  batch.lastRun.problemsName));
