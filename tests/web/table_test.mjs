@@ -160,36 +160,51 @@ async function main() {
     assert.deepEqual(Array.from(table.encodeText("\u2192", "windows-1252", false)), [0x3f]);
   });
 
-  await checkAsync("a file's CSV file: its bytes, its form, one row out for every row in", async () => {
-    // A Windows-1252 file with semicolons, CR LF, quotes, a line end inside a cell, an empty
-    // row, a row of empty cells, a short row, a refused ZIP code and an empty ZIP cell.
-    const file = bytes('Name;Street;ZIP\r\n"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789\r\n' +
-      "\r\n;;\r\nBo;2 Elm;1234\r\nAl;3 Oak\r\n=1+1;;97410\r\n");
-    const { out, result } = await runFile(core, file, "postnet");
-    const expected = 'Name;Street;ZIP;font_string;problem\r\n' +
+  // A file's CSV file through the page's path: its bytes, its form, one row out for every row
+  // in. Each row a file, what the batch writes of it (bytes), and where given, its counts and
+  // the delimiter found.
+  const unicodeText = "\ufeffName\tZIP\r\nZoë\t12345\r\n";
+  const unicodeCsv = "\ufeffName\tZIP\tfont_string\tproblem\r\nZoë\t12345\ts123455s\t\r\n";
+  const swap = (buffer) => Buffer.from(buffer).swap16();
+  const csvFiles = [
+    { name: "Windows-1252 with semicolons, CR LF, quotes, a line end inside a cell, an empty row, " +
+      "a row of empty cells, a short row, a refused ZIP code and an empty ZIP cell",
+    file: bytes('Name;Street;ZIP\r\n"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789\r\n' +
+      "\r\n;;\r\nBo;2 Elm;1234\r\nAl;3 Oak\r\n=1+1;;97410\r\n"),
+    csv: Buffer.from('Name;Street;ZIP;font_string;problem\r\n' +
       '"Zo\xeb ""Z"" M\xfcller";"1 Main St\r\nApt 2";12345-6789;s1234567895s;\r\n' +
       "\r\n;;;;\r\n" +
       "Bo;2 Elm;1234;;4 digits: a ZIP code that lost its leading zero? Try 01234\r\n" +
       "Al;3 Oak;;;no ZIP code\r\n" +
-      "=1+1;;97410;s974109s;\r\n";
-    assert.equal(out.toString("latin1"), expected);
-    assert.deepEqual(result.counts, { rows: 6, refused: 2, coded: 2, formulas: 1 });
-    // A UTF-8 file with its mark and no line end after the last row keeps both so.
-    const marked = (await runFile(core, utf8("\ufeffzip,name\n12345,Zoë"), "postnet")).out;
-    assert.equal(marked.toString("utf8"), "\ufeffzip,name,font_string,problem\n12345,Zoë,s123455s,");
-    // A file without a header row gets none.
-    const bare = (await runFile(core, utf8("Jane\t12345\n"), "postnet")).out;
-    assert.equal(bare.toString("utf8"), "Jane\t12345\ts123455s\t\n");
-    // UTF-16 with its byte-order mark, as Excel's "Unicode Text" saves (tabs, CR LF), either
-    // way round: read as UTF-16 and written back so, mark and all.
-    const unicodeText = "\ufeffName\tZIP\r\nZoë\t12345\r\n";
-    const unicodeCsv = "\ufeffName\tZIP\tfont_string\tproblem\r\nZoë\t12345\ts123455s\t\r\n";
-    const little = await runFile(core, new Uint8Array(Buffer.from(unicodeText, "utf16le")), "postnet");
-    assert.equal(little.seen.delimiter, "\t");
-    assert.deepEqual(little.out, Buffer.from(unicodeCsv, "utf16le"));
-    const swap = (buffer) => Buffer.from(buffer).swap16();
-    const big = await runFile(core, new Uint8Array(swap(Buffer.from(unicodeText, "utf16le"))), "postnet");
-    assert.deepEqual(big.out, swap(Buffer.from(unicodeCsv, "utf16le")));
+      "=1+1;;97410;s974109s;\r\n", "latin1"),
+    counts: { rows: 6, refused: 2, coded: 2, formulas: 1 } },
+    { name: "UTF-8 with its mark and no line end after the last row: both kept so",
+      file: utf8("\ufeffzip,name\n12345,Zoë"),
+      csv: Buffer.from("\ufeffzip,name,font_string,problem\n12345,Zoë,s123455s,", "utf8") },
+    { name: "no header row: none written", file: utf8("Jane\t12345\n"),
+      csv: Buffer.from("Jane\t12345\ts123455s\t\n", "utf8") },
+    // As Excel's "Unicode Text" saves (tabs, CR LF), either way round: read as UTF-16 and
+    // written back so, mark and all.
+    { name: "UTF-16 little-endian with its mark",
+      file: new Uint8Array(Buffer.from(unicodeText, "utf16le")),
+      csv: Buffer.from(unicodeCsv, "utf16le"), delimiter: "\t" },
+    { name: "UTF-16 big-endian with its mark",
+      file: new Uint8Array(swap(Buffer.from(unicodeText, "utf16le"))),
+      csv: swap(Buffer.from(unicodeCsv, "utf16le")), delimiter: "\t" },
+  ];
+  for (const { name, file, csv, counts, delimiter } of csvFiles) {
+    await checkAsync(`a file's CSV file: ${name}`, async () => {
+      const { out, result, seen } = await runFile(core, file, "postnet");
+      assert.deepEqual(out, csv);
+      if (counts !== undefined) {
+        assert.deepEqual(result.counts, counts);
+      }
+      if (delimiter !== undefined) {
+        assert.equal(seen.delimiter, delimiter);
+      }
+    });
+  }
+  await checkAsync("a UTF-16 byte-order mark alone tells the encoding", async () => {
     assert.equal((await decoded(new Uint8Array([0xff, 0xfe, 0x31, 0x00]))).encoding, "utf-16le");
   });
 
@@ -231,29 +246,49 @@ async function main() {
 
   await checkAsync("a file's ZIP cells: digits run together, a +4 column, leading zeros put back if asked", async () => {
     const cases = [
-      // [cell, +4 cell, put zeros back, text given to the program, changed, zeros lost, +4 joined]
-      ["123456789", "", false, "12345-6789", true, false, false],
-      ["12345678900", "", false, "12345-6789 00", true, false, false],
-      ["12345", "6789", false, "12345-6789", true, false, true],
-      ["12345", "678", false, "12345-678", true, false, true],
-      ["12345-6789", "1111", false, "12345-6789", false, false, false],
-      ["2134", "", false, "2134", false, true, false],
-      ["2134", "", true, "02134", true, false, false],
-      ["213", "", true, "00213", true, false, false],
-      ["21341234", "", true, "02134-1234", true, false, false],
-      ["2134", "5678", true, "02134-5678", true, false, true],
-      ["12345", "", false, "12345", false, false, false],
-      ["123456", "", false, "123456", false, false, false],
+      // Each row a ZIP cell (its own name), its +4 cell, whether zeros are put back, and what the
+      // program is given: its text, whether that is not the cell, whether the cell looks as if
+      // it lost its zeros (and they were not put back), whether the +4 cell was joined.
+      { cell: "123456789", plus4: "", restoreZeros: false, given: { text: "12345-6789", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "12345678900", plus4: "", restoreZeros: false, given: { text: "12345-6789 00", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "12345", plus4: "6789", restoreZeros: false, given: { text: "12345-6789", changed: true,
+        zerosLost: false, joined: true } },
+      { cell: "12345", plus4: "678", restoreZeros: false, given: { text: "12345-678", changed: true,
+        zerosLost: false, joined: true } },
+      { cell: "12345-6789", plus4: "1111", restoreZeros: false, given: { text: "12345-6789", changed: false,
+        zerosLost: false, joined: false } },
+      { cell: "2134", plus4: "", restoreZeros: false, given: { text: "2134", changed: false,
+        zerosLost: true, joined: false } },
+      { cell: "2134", plus4: "", restoreZeros: true, given: { text: "02134", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "213", plus4: "", restoreZeros: true, given: { text: "00213", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "21341234", plus4: "", restoreZeros: true, given: { text: "02134-1234", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "2134", plus4: "5678", restoreZeros: true, given: { text: "02134-5678", changed: true,
+        zerosLost: false, joined: true } },
+      { cell: "12345", plus4: "", restoreZeros: false, given: { text: "12345", changed: false,
+        zerosLost: false, joined: false } },
+      { cell: "123456", plus4: "", restoreZeros: false, given: { text: "123456", changed: false,
+        zerosLost: false, joined: false } },
       // A typed ZIP+4 whose ZIP code lost its zeros: offered them back, as 2134 is.
-      ["1001-1234", "", false, "1001-1234", false, true, false],
-      ["1001-1234", "", true, "01001-1234", true, false, false],
-      ["601-1234", "", true, "00601-1234", true, false, false],
-      ["1001-1234 00", "", true, "01001-1234 00", true, false, false],
-      ["1001-123", "", true, "1001-123", false, false, false],
-      ["10011-234", "", true, "10011-234", false, false, false],
+      { cell: "1001-1234", plus4: "", restoreZeros: false, given: { text: "1001-1234", changed: false,
+        zerosLost: true, joined: false } },
+      { cell: "1001-1234", plus4: "", restoreZeros: true, given: { text: "01001-1234", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "601-1234", plus4: "", restoreZeros: true, given: { text: "00601-1234", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "1001-1234 00", plus4: "", restoreZeros: true, given: { text: "01001-1234 00", changed: true,
+        zerosLost: false, joined: false } },
+      { cell: "1001-123", plus4: "", restoreZeros: true, given: { text: "1001-123", changed: false,
+        zerosLost: false, joined: false } },
+      { cell: "10011-234", plus4: "", restoreZeros: true, given: { text: "10011-234", changed: false,
+        zerosLost: false, joined: false } },
     ];
-    for (const [cell, plus4, restore, text, changed, zerosLost, joined] of cases) {
-      assert.deepEqual(table.zipOfCells(cell, plus4, restore), { text, changed, zerosLost, joined }, cell);
+    for (const { cell, plus4, restoreZeros, given } of cases) {
+      assert.deepEqual(table.zipOfCells(cell, plus4, restoreZeros), given, cell);
     }
     // Where a row's ZIP code was read so, the CSV file names it in zip_used, before its own.
     const file = utf8("name,zip,plus4\r\nAnn,021341234,\r\nBo,12345,6789\r\nCy,2134,\r\nDee,97410,\r\n");
