@@ -189,6 +189,13 @@ async function sendSlice(started, { request, file, from, to }) {
 }
 
 
+// What other modules do when a run is done: a new run is a new list (the print's Rows to print
+// start again from its first row).
+const runDoneHandlers = [];
+export function onRunDone(handler) {
+  runDoneHandlers.push(handler);
+}
+
 // The mode of the last finished run, whose pieces print.
 export function lastBatchMode() {
   return batch.lastRun.mode;
@@ -729,6 +736,9 @@ async function reportRun(file, mode, numbering, answer) {
   problemsCsvButton.disabled = refused === 0;
   element("print-batch").disabled = false;
   statusLine.textContent = `Batch: ${counts}`;
+  for (const handler of runDoneHandlers) {
+    handler();
+  }
 }
 batchRun.addEventListener("click", runBatch);
 // Another tab that records a run: the start proposed here follows it.

@@ -2,7 +2,7 @@
 // sheets stay in the page after the print dialog closes, so that a print of the page to PDF
 // shows them too.
 
-import { addressLines, ask, lastBatchMode } from "./batch.js";
+import { addressLines, ask, lastBatchMode, onRunDone } from "./batch.js";
 import { element } from "./dom.js";
 import { layoutById, offeredLayouts } from "./layouts.js";
 import { pageStorage } from "./storage.js";
@@ -338,6 +338,15 @@ const printCancel = element("print-cancel");
 const LIST_DONE = "the list is done";
 const LIST_DONE_REASON = "The list is done: its last rows have printed. Give a range to print " +
   "rows again, or empty the field for every row.";
+
+// Each run is a new list, perhaps another mailing: its rows print from the first, and what the
+// last list's prints left in Rows to print (its rest, or that it is done) goes with that list.
+onRunDone(() => {
+  rangeField.value = "";
+  element("print-range-reason").textContent = "";
+  rangeField.setAttribute("aria-invalid", "false");
+  printBatchNote.textContent = "";
+});
 
 // The rows to print, from the field: null for every row, { from, to } for a range ("1-500",
 // "501 – 1000", "7"), or undefined where the text is none (its reason beside it).

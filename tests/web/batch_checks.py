@@ -1130,6 +1130,24 @@ def check_print_range(browser, options, page):
     if note != ("Not printed: The list is done: its last rows have printed. Give a range to "
                 "print rows again, or empty the field for every row."):
         page.fail(f"a second Print after the list's last rows: {note!r}")
+
+    def run_anew(lines, left):
+        """Runs a list again (another mailing, perhaps) after a print that left `left` in Rows
+        to print: the new run's rows print from the first, and nothing of the last list's
+        prints stays in the field or beside it."""
+        browser.execute_script("document.getElementById('batch').value = arguments[0];", lines)
+        run_batch(browser)
+        after = [value(browser, "print-range"),
+                 browser.find_element(By.ID, "print-range-reason").text,
+                 browser.find_element(By.ID, "print-batch-note").text]
+        if after != ["", "", ""]:
+            page.fail(f"a run after a print that left {left!r}: Rows to print, its reason and "
+                      f"the print's note hold {after}")
+    run_anew("\n".join(["12345"] * 6000), "the list is done")
+    note = refused_note(browser)
+    if not note.startswith("Not printed: The list has 6,000 pieces") or \
+            not note.endswith("such as 1-5000."):
+        page.fail(f"a list run again after its last rows printed: {note!r}")
     set_range("1-100")
     note = print_batch(browser, "avery-5160", "{zip}")
     if not note.endswith("The rest: rows 101 to 5,100 and on, now in Rows to print.") or \
@@ -1157,6 +1175,16 @@ def check_print_range(browser, options, page):
         reason = browser.find_element(By.ID, "print-range-reason").text
         if note != "Not printed: Rows to print holds no range of rows." or not reason:
             page.fail(f"the range {text!r}: {note!r}, {reason!r}")
+    # A print of the first rows of a list, then a run of another: its rows 1 to 300 print, not
+    # the rest of the list before.
+    set_range("1-100")
+    print_batch(browser, "avery-5160", "{zip}")
+    run_anew("\n".join(["02134"] * 300), "101-5100")
+    note = print_batch(browser, "avery-5160", "{zip}")
+    first = browser.execute_script("return document.querySelector('#sheets .piece').dataset.row;")
+    if not note.startswith("300 labels") or first != "1":
+        page.fail(f"a new list of 300 after rows 1-100 of the last: {note!r}, first piece row "
+                  f"{first}")
     print(f"print range: 6,000 pieces refused whole, printed by range, the rest proposed; "
           f"Cancel at {cancelled!r} printed nothing")
 
