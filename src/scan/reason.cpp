@@ -9,26 +9,75 @@ void append_file(Reason& reason, const Found& found)
     reason.append(found.file.view());
 }
 
+// The bytes of the valid UTF-8 character that starts at `index`, 0 where none does: a lead byte
+// and its continuation bytes, neither overlong nor a surrogate nor past U+10FFFF.
+std::size_t utf8_character_at(std::string_view name, std::size_t index)
+{
+    const auto byte = [&](std::size_t at) {
+        return at < name.size() ? static_cast<unsigned char>(name[at]) : 0U;
+    };
+    const unsigned lead = byte(index);
+    std::size_t size = 0;
+    unsigned least = 0x80;
+    unsigned most = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        least = lead == 0xE0 ? 0xA0 : least;
+        most = lead == 0xED ? 0x9F : most;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        least = lead == 0xF0 ? 0x90 : least;
+        most = lead == 0xF4 ? 0x8F : most;
+    } else {
+        return 0;
+    }
+    if (byte(index + 1) < least || byte(index + 1) > most) {
+        return 0;
+    }
+    for (std::size_t next = 2; next < size; ++next) {
+        if ((byte(index + next) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return size;
+}
+
+// Whether a terminal takes the character that starts at `index` for a control character: C0 and
+// DEL; U+0080 to U+009F (C2 80 to C2 9F), and a byte 0x80 to 0x9F that is no part of a UTF-8
+// character, which a terminal of 8-bit characters takes as C1 (0x9B opens a control sequence).
+bool is_control_at(std::string_view name, std::size_t index, std::size_t character)
+{
+    const auto code = static_cast<unsigned char>(name[index]);
+    if (character == 0) {
+        return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
+    }
+    return code == 0xC2 && static_cast<unsigned char>(name[index + 1]) <= 0x9F;
+}
+
 }  // namespace
 
 ShownName shown_name(std::string_view name)
 {
     constexpr std::size_t SHOWN = 60;
-    // Cut before a UTF-8 character's continuation bytes, not inside the character.
-    std::size_t cut = name.size();
-    if (cut > SHOWN) {
-        cut = SHOWN;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-    }
+    // The name is walked by characters, each a valid UTF-8 character or one byte, so that the
+    // cut falls between characters, not inside one.
     ShownName shown;
-    for (std::size_t index = 0; index < cut; ++index) {
-        const auto code = static_cast<unsigned char>(name[index]);
-        shown.push_back(code < 0x20 || code == 0x7F ? '?' : name[index]);
-    }
-    if (cut < name.size()) {
-        shown.append("...");
+    std::size_t index = 0;
+    while (index < name.size()) {
+        const std::size_t character = utf8_character_at(name, index);
+        const std::size_t size = character == 0 ? 1 : character;
+        if (index + size > SHOWN) {
+            shown.append("...");
+            break;
+        }
+        if (is_control_at(name, index, character)) {
+            shown.push_back('?');
+        } else {
+            shown.append({name.data() + index, size});
+        }
+        index += size;
     }
     return shown;
 }

@@ -50,8 +50,10 @@ enum class Refusal {
 // A file name as the tail gives it, in UTF-8.
 using FileName = Text<4096>;
 
-// A file name as a reason shows it: its first 60 bytes and an ellipsis, a control character as
-// a question mark, so that the reason stays one line and keeps its own words.
+// A file name as a reason shows it: its first 60 bytes, cut between characters, and an
+// ellipsis; a control character as a question mark (C0, DEL, U+0080 to U+009F and a byte 0x80
+// to 0x9F outside a UTF-8 character), so that the reason stays one line, keeps its own words
+// and sends the terminal no command.
 using ShownName = Text<64>;
 [[nodiscard]] ShownName shown_name(std::string_view name);
 

@@ -515,6 +515,25 @@ def check_other(program, work):
             expect((done.returncode, done.stdout, done.stderr.decode()) ==
                    (status, b"", message + "\n"),
                    f"{options}: {done.returncode} {done.stderr.decode()!r}")
+        # A name's control characters reach the terminal as question marks, one for each: C0 and
+        # DEL, U+0080 to U+009F (U+009B opens a control sequence as ESC [ does) and a byte 0x80 to
+        # 0x9F that is no part of a UTF-8 character; a character whose UTF-8 holds such a byte
+        # (ě is C4 9B, — is E2 80 94) is shown as it is.
+        for name, shown in [
+            (b"scan\x1b[2J\x7f.png", b"scan?[2J?.png"),
+            (b"scan\xc2\x9b2J\xc2\x80\xc2\x9f.png", b"scan?2J??.png"),
+            (b"scan\x9b2J\x80.png", b"scan?2J?.png"),
+            (b"scan\xe2\x80x\xc2.png", b"scan\xe2?x\xc2.png"),
+            ("ě—\u00a0📬.png".encode(), "ě—\u00a0📬.png".encode()),
+            # Cut after 60 bytes between characters: 59 bytes and a 2-byte character.
+            (b"x" * 59 + b"\xc4\x9b" * 2, b"x" * 59 + b"..."),
+            (b"x" * 58 + b"\xc4\x9b" * 2, b"x" * 58 + b"\xc4\x9b..."),
+        ]:
+            done = subprocess.run([program, "--scan", name], capture_output=True, cwd=work)
+            expect((done.returncode, done.stdout, done.stderr) ==
+                   (2, b"", b"torvelin: --scan: cannot open " + shown +
+                    b": No such file or directory\n"),
+                   f"{name!r}: {done.returncode} {done.stderr!r}")
         # Dots of 3 by 3 pixels, 5 apart, 2,000 by 2,000 pixels: 160,000 marks, more than a
         # mark every 64 pixels and 65,536 more.
         dotted = os.path.join(work, "dots.png")
