@@ -11,16 +11,19 @@
 
 namespace torvelin::scan {
 
-// The smallest and largest of what was measured; `count` 0 where nothing was.
+// The smallest and largest of what was measured; `count` 0 where nothing was. `cut` where a bar
+// ran to the image's edge: its length is what the image holds, and the bar may be longer.
 struct Range {
     double smallest = 0;
     double largest = 0;
     std::size_t count = 0;
+    bool cut = false;
 
-    void add(double value)
+    void add(double value, bool cut_off = false)
     {
         smallest = count == 0 || value < smallest ? value : smallest;
         largest = count == 0 || value > largest ? value : largest;
+        cut = cut || cut_off;
         ++count;
     }
 };

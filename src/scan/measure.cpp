@@ -198,8 +198,31 @@ double darkness(const GrayImage& image, const Levels& levels, double x, double y
 // half ink half, as a threshold cannot, and which blur, moving ink but keeping it, leaves as it
 // was; its length from where that sum across falls to half the width at either end, which is
 // where blur leaves an end, and which noise in the paper beyond it moves little.
+// A bar's length along its middle line, and whether the image's edge cut an end off.
+struct Length {
+    double pixels = 0;
+    bool cut = false;
+};
+
+// How far from (x, y) by (step_x, step_y) a point stays in the image: to the outer side of its
+// last pixel, half a pixel past that pixel's middle.
+double to_image_edge(const GrayImage& image, double x, double y, double step_x, double step_y)
+{
+    double reach = 1e300;
+    const auto limit = [&reach](double at, double step, double size) {
+        if (step > 0) {
+            reach = std::min(reach, (size - 0.5 - at) / step);
+        } else if (step < 0) {
+            reach = std::min(reach, (-0.5 - at) / step);
+        }
+    };
+    limit(x, step_x, static_cast<double>(image.width));
+    limit(y, step_y, static_cast<double>(image.height));
+    return std::max(0.0, reach);
+}
+
 void measure_bar(const GrayImage& image, const Levels& levels, const Bar& bar, double& width,
-                 double& length)
+                 Length& length)
 {
     const double across_x = -bar.axis_y;
     const double across_y = bar.axis_x;
@@ -225,13 +248,16 @@ void measure_bar(const GrayImage& image, const Levels& levels, const Bar& bar, d
     width = width > 0 ? width / lines : 0;
     // Each end looked for outwards from a little short of where the ink's mark ends (from the
     // middle where the sum is under half there already), as far as a quarter of the length
-    // past it.
+    // past it. An end that the image's edge cuts off is not looked for beyond the edge, where
+    // the edge's pixels stand in for the ones missing: the length is what the image holds.
     const double farthest = bar.length * 3 / 4 + 2;
     constexpr double SHORT_OF_END = 4;
     const double near_end =
         std::max(STEP, static_cast<double>(static_cast<int>(bar.length / 2 - SHORT_OF_END)));
-    length = 0;
+    length = {};
     for (const double direction : {-1.0, 1.0}) {
+        const double edge =
+            to_image_edge(image, bar.x, bar.y, direction * bar.axis_x, direction * bar.axis_y);
         double start = near_end;
         double before = start > STEP ? line(direction * (start - STEP)) : width;
         if (before < width / 2) {
@@ -240,6 +266,11 @@ void measure_bar(const GrayImage& image, const Levels& levels, const Bar& bar, d
         }
         double reach = farthest;
         for (double along = start; along <= farthest; along += STEP) {
+            if (along > edge) {
+                reach = edge;
+                length.cut = true;
+                break;
+            }
             const double here = line(direction * along);
             if (here < width / 2) {
                 reach = along - STEP * (width / 2 - here) / (before - here);
@@ -247,7 +278,7 @@ void measure_bar(const GrayImage& image, const Levels& levels, const Bar& bar, d
             }
             before = here;
         }
-        length += reach;
+        length.pixels += reach;
     }
 }
 
@@ -317,7 +348,7 @@ void measure_clear_space(const GrayImage& image, const Search& search, const Bar
     code.clear = {above, below, left, right};
 }
 
-void read_imb(const Bar* bars, const Ends* ends, const double* lengths_measured, std::size_t count,
+void read_imb(const Bar* bars, const Ends* ends, const Length* lengths_measured, std::size_t count,
               ScannedCode& code)
 {
     code.kind = ScannedCode::Kind::imb;
@@ -340,7 +371,7 @@ void read_imb(const Bar* bars, const Ends* ends, const double* lengths_measured,
         Range& height = ascender && descender   ? code.tallest
                         : ascender || descender ? code.middle
                                                 : code.lowest;
-        height.add(lengths_measured[index]);
+        height.add(lengths_measured[index].pixels, lengths_measured[index].cut);
     }
     const imb::Reading reading = imb::read_letters(letters);
     if (reading.outcome != imb::Reading::Outcome::read) {
@@ -355,7 +386,7 @@ void read_imb(const Bar* bars, const Ends* ends, const double* lengths_measured,
     code.mended = reading.corrections;
 }
 
-void read_postnet(const Bar* bars, const Ends* ends, const double* lengths_measured,
+void read_postnet(const Bar* bars, const Ends* ends, const Length* lengths_measured,
                   std::size_t count, ScannedCode& code)
 {
     code.kind = ScannedCode::Kind::postnet;
@@ -375,7 +406,8 @@ void read_postnet(const Bar* bars, const Ends* ends, const double* lengths_measu
         const std::size_t index = code.upside_down ? count - 1 - at : at;
         const bool is_tall = bars[index].length > lengths.middle();
         tall.push_back(is_tall ? '1' : '0');
-        (is_tall ? code.tallest : code.lowest).add(lengths_measured[index]);
+        (is_tall ? code.tallest : code.lowest)
+            .add(lengths_measured[index].pixels, lengths_measured[index].cut);
     }
     const std::string_view pattern = tall.view();
     if (pattern.front() != '1' || pattern.back() != '1') {
@@ -412,7 +444,7 @@ void read_row(const GrayImage& image, const Search& search, const BarRow& row, d
     const Bar* bars = search.bars + row.first;
     const std::size_t count = row.count;
     code.bars = count;
-    std::array<double, imb::BARS> lengths{};
+    std::array<Length, imb::BARS> lengths{};
     code.left = bars[0].left;
     code.top = bars[0].top;
     for (std::size_t index = 0; index < count; ++index) {

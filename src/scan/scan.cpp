@@ -305,6 +305,8 @@ Verdict verdict_of(const ScannedCode& code, const Resolution& resolution)
         note(range_within(tolerances.middle, code.middle, down), "ascender and descender bars");
     }
     note(range_within(tolerances.lowest, code.lowest, down), imb ? "trackers" : "short bars");
+    // A bar that the image's edge cuts off is not measured whole, and is never taken as within.
+    note(!code.tallest.cut && !code.middle.cut && !code.lowest.cut, "bars cut by the image's edge");
     constexpr std::array<std::string_view, SIDES> SIDE_NAMES = {
         "clear space above", "clear space below", "clear space left", "clear space right"};
     for (std::size_t side = 0; side < SIDES; ++side) {

@@ -127,6 +127,8 @@ void write_range(std::string_view name, const Range& range, const Tolerance& tol
         piece.append(largest.view());
     }
     piece.append(units.name());
+    // What the image holds of a bar it cuts off, which may be longer.
+    piece.append(range.cut ? ", cut by the image's edge" : "");
     append_tolerance(piece, tolerance, 3, units);
     piece.push_back(';');
     console::write_text(piece.view());

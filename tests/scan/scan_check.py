@@ -420,6 +420,30 @@ def check_other(program, work):
         expect(status == 0 and codes[0]["units"] == "in" and
                verdict(codes[0]["measured"]) == [], f"with --dpi 600: {screen}")
 
+    def cut_by_edge():
+        # The image ends 0.010 in short of the bars' far ends: through an IMb's descenders (the
+        # full bars show 0.135 in of their 0.145), through a POSTNET code's tall bars from above
+        # (0.120 in of 0.125). What the image holds is measured, said to be cut, and never taken
+        # as within the tolerances, though 0.135 and 0.120 in are.
+        for kind, draw, box, name, shown in [
+            ("IMb", lambda sheet: sheet.imb(1.0, 0.45, EXAMPLE_4), (0, 0, 5.0, 0.585),
+             "full bars", 0.135),
+            ("POSTNET", lambda sheet: sheet.postnet(1.0, 0.5, ZIP_DIGITS), (0, 0.505, 5.0, 1.0),
+             "tall bars", 0.120),
+        ]:
+            sheet = sheet_with(600, draw)
+            path = os.path.join(work, f"cut-{kind}.png")
+            sheet.image.crop(tuple(round(side * 600) for side in box)).save(path, dpi=(600, 600))
+            status, screen, _ = run(program, path)
+            codes = parse(screen)
+            expect(status == 3 and len(codes) == 1 and codes[0]["kind"] == kind,
+                   f"{kind}: status {status}: {screen}")
+            measured = codes[0]["measured"]
+            smallest, largest = ranges(measured)[name]
+            expect(shown - 0.002 <= smallest and largest <= shown + 0.002 and
+                   "in, cut by the image's edge (" in measured and
+                   "bars cut by the image's edge" in verdict(measured), f"{kind}: {measured}")
+
     def damaged():
         # Letter 10 of the mendable code, a D, printed as an A: read, and the bar named; bar 30
         # of example 4 left out: no code read, only rows of bars that could not be; a wrong
@@ -562,6 +586,7 @@ def check_other(program, work):
     case("twenty_labels", twenty)
     case("no_code", no_code)
     case("no_resolution", no_resolution)
+    case("cut_by_edge", cut_by_edge)
     case("damaged", damaged)
     case("unreadable", unreadable)
     case("over_sixty", over_sixty)
