@@ -172,6 +172,17 @@ export function runScreen(loaded, input, columns, given = GIVEN.commandTail) {
   return { screen: output.replace(/\r\n/g, "\n"), found };
 }
 
+// Whether the program's reader would end a typed text before its end: at a character that ends
+// its text (the module says which).
+export function endsText({ exports }, text) {
+  for (const character of text) {
+    if (exports.ends_text(character.codePointAt(0)) === 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The resolution, in dots per inch across and down, that an image file's first bytes state
 // (PNG pHYs, JPEG JFIF or Exif), or null.
 export function fileResolution({ memory, input, exports }, bytes) {

@@ -3,7 +3,7 @@
 // after Back.
 
 import { lookAtFile, proposeStart } from "./batch.js";
-import { examine } from "./core.js";
+import { endsText, examine } from "./core.js";
 import { element } from "./dom.js";
 import { fillImbFields, IMB_INPUTS, showImbData } from "./imb.js";
 import { setAddress } from "./link.js";
@@ -39,9 +39,19 @@ for (const { name } of MODES) {
   element(`mode-${name}`).addEventListener("change", () => setMode(name));
 }
 
-// A character that ends the program's text (a carriage return or a NUL) or that a one-line
-// field cannot hold (a line feed): an address holding one would show another text than it runs.
-const ENDS_TEXT = /[\r\n\0]/;
+// Whether an address's text holds a character that ends the program's text (the module says
+// which) or that a one-line field cannot hold (a line feed): it would show another text than it
+// runs. Where the module cannot start, nothing runs, and the page says so.
+async function cutShort(text) {
+  if (text.includes("\n")) {
+    return true;
+  }
+  try {
+    return endsText(await loadedCore, text);
+  } catch (error) {
+    return false;
+  }
+}
 
 function refuseAddress(what) {
   newRun();
@@ -73,18 +83,18 @@ for (const input of [field, ...Object.values(IMB_INPUTS)]) {
 // Each mode's form shown from the value in the page's address; false where it cannot be shown
 // as it stands.
 const SHOW_ADDRESS = {
-  postnet: (zip) => {
+  postnet: async (zip) => {
     // A line break that the field would drop is refused, as a NUL is: the field would show and
     // run another text than the address holds.
     field.value = zip;
-    if (ENDS_TEXT.test(zip) || field.value !== zip) {
+    if ((await cutShort(zip)) || field.value !== zip) {
       return false;
     }
     show(field.value);
     return true;
   },
   imb: async (imb) => {
-    if (ENDS_TEXT.test(imb)) {
+    if (await cutShort(imb)) {
       return false;
     }
     const found = await showImbData(imb);

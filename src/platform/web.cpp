@@ -352,6 +352,23 @@ extern "C" __attribute__((export_name("run"))) const PageRecord* run_program(std
     return &page_record;
 }
 
+// Whether the program's reader ends a typed text at `character`, before it, as it ends a command
+// line's tail (at a carriage return or a NUL): 1 or 0. The page refuses an address that holds
+// one, which would run another text than the page shows.
+extern "C" __attribute__((export_name("ends_text"))) std::uint32_t ends_text(
+    std::uint32_t character)
+{
+    const std::array<std::uint32_t, 2> text{U'0', character};
+    given_text = text.data();
+    given_left = static_cast<std::uint32_t>(text.size());
+    torvelin::TailReader reader;
+    torvelin::platform::TailCharacter next;
+    const bool started = reader.next(next);
+    const bool ends = started && !reader.next(next);
+    given_left = 0;
+    return ends ? 1U : 0U;
+}
+
 // How many bytes past input() an image of `width` by `height` pixels needs: its gray pixels,
 // then the search's memory. The page grows the memory that far before it hands the pixels over.
 extern "C" __attribute__((export_name("scan_memory"))) std::uint32_t scan_memory(

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 
-import { examine, GIVEN, runScreen, startCore } from "../../web/core.js";
+import { endsText, examine, GIVEN, runScreen, startCore } from "../../web/core.js";
 import { MODES, SYMBOLOGIES } from "../../web/symbologies.js";
 
 const [modulePath, headerPath] = process.argv.slice(2);
@@ -63,6 +63,14 @@ const imb = examine(core, "01234567094987654321", GIVEN.imbData);
 assert.equal(runScreen(core, `--read ${imb.bars}`, 80).found.readAs, "imb");
 const postnet = examine(core, "12345");
 assert.equal(runScreen(core, `--read ${postnet.fontString}`, 80).found.readAs, "postnet");
+
+// The characters at which the command's reader ends a typed text, as it ends a command line's
+// tail: a carriage return and a NUL; not a line feed (the page's field's own), a tab, a blank or
+// any other.
+for (const [text, ends] of [["12345\r", true], ["123\u000045", true], ["12345\n", false],
+  ["1\t2 3", false], ["12345-6789 00", false], ["\u{1f600}\u0085", false]]) {
+  assert.equal(endsText(core, text), ends, JSON.stringify(text));
+}
 
 // The page's rows in the order of the core's table, whose n-th row is Symbology's n-th.
 const header = fs.readFileSync(headerPath, "utf8");
