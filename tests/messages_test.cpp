@@ -100,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "point, before character 35: run the digits together, or separate the routing "
                     "code alone, or every field with a blank",
                     "rule 5: the readable form, one blank missing"},
+        MessageCase{"separator_missing_first", "--imb 00270 123456 789012345",
+                    "torvelin: --imb: no blank between the barcode identifier and the service "
+                    "type identifier, before character 3: run the digits together, or separate "
+                    "the routing code alone, or every field with a blank",
+                    "rule 5: the readable form, its first blank missing"},
         MessageCase{"separator_out_of_form_routing", "--imb 01234567094987654321 01234 5678",
                     "torvelin: --imb: a blank between the routing code's ZIP code and its +4, at "
                     "character 27: run the digits together, or separate the routing code alone, "

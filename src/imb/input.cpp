@@ -234,10 +234,17 @@ Acceptance DataReader::form_check() const
         }
         // Data that starts run together breaks at its first separator; a hyphen at a meeting
         // is named first, as no form but the routing code's has one there.
+        std::size_t blanks = 0;
         for (std::size_t meeting = first; meeting < inside; ++meeting) {
             if (meetings_[meeting].character == U'-') {
                 return misfit(meeting);
             }
+            blanks += meetings_[meeting].character == U' ' ? 1U : 0U;
+        }
+        // Blanks at more of its meetings than not are the human-readable form with blanks
+        // left out ("00270 123456 789012345"): it breaks at the first meeting without one.
+        if (blanks > inside - blanks) {
+            return misfit(0);
         }
         return misfit(first);
     }
