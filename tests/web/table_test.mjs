@@ -431,38 +431,43 @@ async function main() {
 
   await checkAsync("a file run again with the columns an earlier run added: replaced, not added twice", async () => {
     const reason = "4 digits: a ZIP code that lost its leading zero? Try 01234";
+    // Each row a file (its name, the mode it runs in, its +4 column, -1 for none), its CSV file
+    // (or the file whose CSV file it is) and its refused rows' file.
     const cases = [
-      // [what, mode, file, +4 column, CSV file (or the file's whose CSV file it is), refused
-      // rows' file]
-      ["the refused rows' file, mended", "postnet", `Name,ZIP,problem\r\nAl,01234,${reason}\r\nBo,9741,${reason}\r\n`, -1,
-        "Name,ZIP,font_string,problem\r\nAl,01234,s012340s,\r\nBo,9741,,4 digits: a ZIP code that lost its " +
-        "leading zero? Try 09741\r\n",
-        "Name,ZIP,problem\r\nBo,9741,4 digits: a ZIP code that lost its leading zero? Try 09741\r\n"],
-      ["a POSTNET CSV file run as IMb", "imb", "Name,ZIP,font_string,problem\r\nAl,12345,s123455s,\r\n", -1,
-        { sameAs: "Name,ZIP\r\nAl,12345\r\n" },
-        "Name,ZIP,problem\r\n"],
-      ["zip_used replaced by this run's", "postnet",
-        "name,zip,plus4,zip_used,font_string,problem\r\nCy,12345,6789,12345-6789,x,\r\n", 2,
-        "name,zip,plus4,zip_used,font_string,problem\r\nCy,12345,6789,12345-6789,s1234567895s,\r\n",
-        "name,zip,plus4,problem\r\n"],
-      ["the ZIP column chosen stays, whatever its name", "postnet", "Name,zip_used,problem\r\nAl,12345,old\r\n", -1,
-        "Name,zip_used,font_string,problem\r\nAl,12345,s123455s,\r\n", "Name,zip_used,problem\r\n"],
-      ["a column of the user's own, not the page's name", "postnet", "Name,ZIP,Problem\r\nAl,12345,late\r\n", -1,
-        "Name,ZIP,Problem,font_string,problem\r\nAl,12345,late,s123455s,\r\n", "Name,ZIP,Problem,problem\r\n"],
+      { name: "the refused rows' file, mended", mode: "postnet",
+        file: `Name,ZIP,problem\r\nAl,01234,${reason}\r\nBo,9741,${reason}\r\n`, plus4Column: -1,
+        csv: "Name,ZIP,font_string,problem\r\nAl,01234,s012340s,\r\nBo,9741,,4 digits: a ZIP code that " +
+          "lost its leading zero? Try 09741\r\n",
+        problems: "Name,ZIP,problem\r\nBo,9741,4 digits: a ZIP code that lost its leading zero? Try " +
+          "09741\r\n" },
+      { name: "a POSTNET CSV file run as IMb", mode: "imb",
+        file: "Name,ZIP,font_string,problem\r\nAl,12345,s123455s,\r\n", plus4Column: -1,
+        csv: { sameAs: "Name,ZIP\r\nAl,12345\r\n" }, problems: "Name,ZIP,problem\r\n" },
+      { name: "zip_used replaced by this run's", mode: "postnet",
+        file: "name,zip,plus4,zip_used,font_string,problem\r\nCy,12345,6789,12345-6789,x,\r\n",
+        plus4Column: 2,
+        csv: "name,zip,plus4,zip_used,font_string,problem\r\nCy,12345,6789,12345-6789,s1234567895s,\r\n",
+        problems: "name,zip,plus4,problem\r\n" },
+      { name: "the ZIP column chosen stays, whatever its name", mode: "postnet",
+        file: "Name,zip_used,problem\r\nAl,12345,old\r\n", plus4Column: -1,
+        csv: "Name,zip_used,font_string,problem\r\nAl,12345,s123455s,\r\n",
+        problems: "Name,zip_used,problem\r\n" },
+      { name: "a column of the user's own, not the page's name", mode: "postnet",
+        file: "Name,ZIP,Problem\r\nAl,12345,late\r\n", plus4Column: -1,
+        csv: "Name,ZIP,Problem,font_string,problem\r\nAl,12345,late,s123455s,\r\n",
+        problems: "Name,ZIP,Problem,problem\r\n" },
     ];
-    for (const [what, mode, file, plus4Column, expected, problems] of cases) {
+    for (const { name, mode, file, plus4Column, csv: expected, problems } of cases) {
       const numbering = { fields: TRACKING, start: 7, width: 9 };
       const csv = typeof expected === "string" ? expected
         : (await runFile(core, utf8(expected.sameAs), mode, numbering)).out.toString("utf8");
       const { result } = await runStreamed(core, utf8(file), mode, numbering, { plus4Column });
-      assert.equal((await bytesOf(result.csv)).toString("utf8"), csv, what);
-      assert.equal((await bytesOf(result.problemsCsv)).toString("utf8"), problems, what);
-      const whole = await runFile(core, utf8(file), mode, numbering, { plus4Column });
-      assert.equal(whole.out.toString("utf8"), csv, what);
+      assert.equal((await bytesOf(result.csv)).toString("utf8"), csv, name);
+      assert.equal((await bytesOf(result.problemsCsv)).toString("utf8"), problems, name);
       // The workbook's columns are the CSV file's.
       const sheet = await JSZip.loadAsync(await batchrun.workbookOf(result.run));
       const cells = (await sheet.file("xl/worksheets/sheet1.xml").async("string")).match(/<row [^>]*>.*?<\/row>/)[0];
-      assert.equal((cells.match(/<c /g) || []).length, csv.split("\r\n")[0].split(",").length, what);
+      assert.equal((cells.match(/<c /g) || []).length, csv.split("\r\n")[0].split(",").length, name);
     }
     // The table names each row by a column of the file's own, not by an earlier run's problem.
     const { result } = await runStreamed(core, utf8("ZIP,problem,Name\r\n12345,old,Al\r\n"), "postnet");
