@@ -23,8 +23,9 @@ const batch = {
   // whether the next run puts back the leading zeros that the last one found lost: asked for
   // with the button, for that run alone;
   restoreZeros: false,
-  // whether a run is going, and whether a Run pressed waits for the module or the file's look
-  // (a second press meanwhile starts no second run);
+  // whether a run is going, and whether a Run pressed is under way, from the press to the run's
+  // report (waiting for the module, the file's look or the serial numbers' lock on the way): a
+  // second press meanwhile starts no second run;
   running: false,
   pressed: false,
   // the last progress told: { rows, bytes, size } (size 0 for pasted lines);
@@ -529,7 +530,7 @@ tableRow.addEventListener("change", () => {
 
 function setRunning(now) {
   batch.running = now;
-  batchRun.disabled = now;
+  batchRun.disabled = now || batch.pressed;
   batchCancel.hidden = !now;
 }
 
@@ -542,6 +543,16 @@ async function runBatch() {
     return;
   }
   batch.pressed = true;
+  batchRun.disabled = true;
+  try {
+    await runPressed();
+  } finally {
+    batch.pressed = false;
+    batchRun.disabled = batch.running;
+  }
+}
+
+async function runPressed() {
   let loaded;
   try {
     loaded = await loadedCore;
@@ -549,8 +560,6 @@ async function runBatch() {
     await settingsShown();
   } catch (error) {
     return;
-  } finally {
-    batch.pressed = false;
   }
   const mode = batchModeNow();
   let numbering;
@@ -567,20 +576,33 @@ async function runBatch() {
     // the remembered serials afresh under the lock and records its own before it lets go, so
     // that two tabs never hand out the same serial numbers.
     if (navigator.locks) {
+      const lockName = `torvelin.imb-serials.${numbering.mailerId}`;
       let held = false;
+      const underLock = async () => {
+        held = true;
+        batchProgress.textContent = "";
+        // A browser hands a change of local storage to its other tabs a moment after it is
+        // made, and so perhaps after the lock: the run lets that moment pass first.
+        await new Promise((settled) => setTimeout(settled, STORAGE_SETTLES));
+        await runNumbered(loaded, mode, numbering);
+        return true;
+      };
       try {
-        await navigator.locks.request(`torvelin.imb-serials.${numbering.mailerId}`, async () => {
-          held = true;
-          // A browser hands a change of local storage to its other tabs a moment after it is
-          // made, and so perhaps after the lock: the run lets that moment pass first.
-          await new Promise((settled) => setTimeout(settled, STORAGE_SETTLES));
-          await runNumbered(loaded, mode, numbering);
-        });
+        // Taken at once where it is free; else another tab's run holds it, and this one says
+        // that it waits for it rather than seem to do nothing.
+        const ran = await navigator.locks.request(lockName, { ifAvailable: true },
+          (lock) => (lock === null ? false : underLock()));
+        if (!ran) {
+          batchProgress.textContent = "Waiting for another tab or window's run with mailer ID " +
+            `${numbering.mailerId} to end…`;
+          await navigator.locks.request(lockName, underLock);
+        }
         return;
       } catch (error) {
         if (held) {
           throw error;
         }
+        batchProgress.textContent = "";
         // The browser refuses the lock (as it does where the page may keep no data). Where
         // no other tab can see this tab's serials anyway, the run goes on from this visit's
         // memory and says so; else another tab's run could take the same ones at once.

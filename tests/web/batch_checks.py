@@ -541,10 +541,17 @@ def check_batch_tabs(browser, options, page):
     fill_imb(browser, "01", "234", "567094")
     second = browser.current_window_handle
     browser.switch_to.window(first)
-    browser.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';")
-    count = run_batch(browser)
-    if "serial numbers 000000000 to 000000002" not in count:
-        page.fail(f"the first tab's run: {count!r}")
+    # Run pressed twice, the second press while the first waits for the serials' lock (or its
+    # moment for another tab's storage to arrive): one run, and its count.
+    browser.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';"
+                           "document.getElementById('batch-count').textContent = '';"
+                           "const run = document.getElementById('batch-run'); run.click();"
+                           "setTimeout(() => run.click(), 0);")
+    WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "batch-count").text)
+    time.sleep(1)
+    count = browser.find_element(By.ID, "batch-count").text
+    if not count.startswith("3 lines, 0 refused, serial numbers 000000000 to 000000002."):
+        page.fail(f"the first tab's run, Run pressed twice: {count!r}")
     browser.switch_to.window(second)
     WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000003")
     # The second tab holds the mailer ID's serials (as a run of its own would) while the first
@@ -559,6 +566,11 @@ def check_batch_tabs(browser, options, page):
     time.sleep(1)
     if browser.find_element(By.ID, "batch-count").text:
         page.fail("a run went ahead while another tab held the mailer ID's serials")
+    # The waiting run says so, and a second press meanwhile starts nothing.
+    waiting = browser.find_element(By.ID, "batch-progress").text
+    if waiting != "Waiting for another tab or window's run with mailer ID 567094 to end…":
+        page.fail(f"a run waiting for another tab's says {waiting!r}")
+    browser.execute_script("document.getElementById('batch-run').click();")
     browser.switch_to.window(second)
     browser.execute_script(
         "const memory = JSON.parse(localStorage.getItem('torvelin.imb-serials'));"
