@@ -2,7 +2,7 @@
 // --read reads them, and a scan or photo, analysed in the worker as --scan analyses it, with its
 // codes listed in the command line's words and outlined on the image.
 
-import { ask, onNote } from "./batch.js";
+import { ask, onNote } from "./jobs.js";
 import { fileResolution, runScreen } from "./core.js";
 import { element } from "./dom.js";
 import { fillImbFields } from "./imb.js";

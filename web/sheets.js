@@ -2,8 +2,9 @@
 // sheets stay in the page after the print dialog closes, so that a print of the page to PDF
 // shows them too.
 
-import { addressLines, ask, lastBatchMode, onRunDone } from "./batch.js";
+import { addressLines, lastBatchMode, onRunDone } from "./batch.js";
 import { element } from "./dom.js";
+import { ask } from "./jobs.js";
 import { layoutById, offeredLayouts } from "./layouts.js";
 import { pageStorage } from "./storage.js";
 import { symbologyNamed } from "./symbologies.js";
