@@ -9,6 +9,12 @@ if(NOT TORVELIN_ESBUILD)
     message(FATAL_ERROR "The web page is bundled from its modules by esbuild: install Debian's "
         "esbuild (tools/install-deps test does)")
 endif()
+# The module and the worker are deflated by Zopfli, which writes zlib's format smaller than zlib.
+find_program(TORVELIN_ZOPFLI zopfli)
+if(NOT TORVELIN_ZOPFLI)
+    message(FATAL_ERROR "The web page holds its module and worker deflated by Zopfli: install "
+        "Debian's zopfli (tools/install-deps test does)")
+endif()
 # The page's style holds the two Regular faces as WOFF2, which fontTools compresses with brotli
 # (Debian's python3-brotli).
 execute_process(COMMAND ${TORVELIN_FONT_PYTHON} -c "import brotli"
@@ -48,7 +54,7 @@ endforeach()
 function(torvelin_web_page target output)
     set(arguments --sources ${TORVELIN_WEB_SOURCES} --page ${TORVELIN_WEB_SOURCES}/page.html
         --style ${TORVELIN_WEB_SOURCES}/page.css --module $<TARGET_FILE:${target}>
-        --esbuild ${TORVELIN_ESBUILD} ${TORVELIN_WEB_PACKAGE_ARGUMENTS})
+        --esbuild ${TORVELIN_ESBUILD} --zopfli ${TORVELIN_ZOPFLI} ${TORVELIN_WEB_PACKAGE_ARGUMENTS})
     foreach(font IN LISTS TORVELIN_FONT_FILES)
         list(APPEND arguments --font ${font})
     endforeach()

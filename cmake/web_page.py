@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the web page: one HTML file that holds its style (minified by esbuild, with the two
 Regular faces as WOFF2, as base64), its script (bundled by esbuild from the page's modules,
-with the WebAssembly module deflated and as base64), the batch's worker (bundled from its own entry, held deflated, as base64, for the
-page to start), and
-a download link for each font family, a zip of its faces, with a Content-Security-Policy that
-allows exactly that script and style.
+with the WebAssembly module deflated by Zopfli and as base64), the batch's worker (bundled
+from its own entry, held deflated likewise, for the page to start), and a download link for
+each font family, a zip of its faces, with a Content-Security-Policy that allows exactly that
+script and style.
 
 usage: web_page.py --sources DIR --page PAGE.html --style PAGE.css --module MODULE.wasm
                    --output OUTPUT.html --font FONT.ttf [--font FONT.ttf ...] --esbuild ESBUILD
+                   --zopfli ZOPFLI
                    [--package NAME=DIR=COPYRIGHT ...] [--shim NAME=DIR ...]
        web_page.py @ARGUMENTS [OPTION ...]
 
@@ -29,7 +30,6 @@ import os
 import subprocess
 import tempfile
 import zipfile
-import zlib
 
 from fontTools.ttLib import TTFont
 
@@ -57,11 +57,17 @@ def minified_style(esbuild, text):
                           encoding="utf-8", check=True).stdout.rstrip("\n")
 
 
-def deflated_base64_of(path):
-    """The file deflated in zlib's format, at the highest level, as base64: the same bytes give
-    the same text."""
-    with open(path, "rb") as file:
-        return base64.b64encode(zlib.compress(file.read(), 9)).decode("ascii")
+def deflated_base64(zopfli, data):
+    """The bytes deflated in zlib's format by Zopfli, as base64: a zlib stream as any inflater
+    reads it, 3 to 6 % smaller than zlib's own at its highest level; the same bytes give the
+    same text."""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "data")
+        with open(path, "wb") as file:
+            file.write(data)
+        deflated = subprocess.run([zopfli, "--zlib", "-c", path], capture_output=True,
+                                  check=True).stdout
+    return base64.b64encode(deflated).decode("ascii")
 
 
 # Every zip entry's time: the zip format's first day, so that the same fonts give the same bytes.
@@ -154,6 +160,7 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--font", action="append", required=True)
     parser.add_argument("--esbuild", required=True)
+    parser.add_argument("--zopfli", required=True)
     parser.add_argument("--package", action="append", default=[])
     parser.add_argument("--shim", action="append", default=[])
     options = parser.parse_args()
@@ -174,9 +181,11 @@ def main():
                                notices)
     # The worker is held deflated, as base64, in a script element that does not run: the page
     # inflates it, as it does the module.
-    worker_text = base64.b64encode(zlib.compress(worker_text.encode("utf-8"), 9)).decode("ascii")
+    worker_text = deflated_base64(options.zopfli, worker_text.encode("utf-8"))
+    with open(options.module, "rb") as file:
+        module_text = deflated_base64(options.zopfli, file.read())
     script_text = with_notices(bundle(options.esbuild, options.sources, packages, "page.js"),
-                               notices).replace("@MODULE@", deflated_base64_of(options.module))
+                               notices).replace("@MODULE@", module_text)
     with open(options.page, encoding="utf-8") as file:
         page = file.read()
     links = family_links(options.font)
