@@ -10,7 +10,7 @@ import { loadedCore } from "./module.js";
 import { copyWithStatus, statusLine } from "./result.js";
 import { clockProblem, forgetSerials, largestRecord, loadSerialFile, memoryProblem, padSerial,
   proposedStart, recordUse, rememberedFor, reuseWarning, SERIALS_KEY, serialFile, serialsRunOut,
-  takeRemembered } from "./serials.js";
+  takeRemembered, unloadedNote } from "./serials.js";
 import { copiedSerials, copyMissing, copySerials, everyCopied } from "./serialcopy.js";
 import { pageStorage } from "./storage.js";
 import { MODES, showsCode, symbologyNamed } from "./symbologies.js";
@@ -324,12 +324,15 @@ serialsLoad.addEventListener("change", async () => {
   if (!file) {
     return;
   }
+  let text = "";
   try {
-    const count = loadSerialFile(pageStorage, await file.text(), new Date());
+    text = await file.text();
+    const count = loadSerialFile(pageStorage, text, new Date());
     statusLine.textContent = `${file.name}: the serial numbers of ` +
       `${countOf(count, "mailer ID", "mailer IDs")} are taken, each at the higher next serial.`;
   } catch (error) {
-    statusLine.textContent = `Could not load ${file.name}: ${error.message}.`;
+    // Nothing of a refused file is taken: the user is told which serials it holds as used.
+    statusLine.textContent = `Could not load ${file.name}: ${error.message}. ${unloadedNote(text)}`;
   }
   serialsLoad.value = "";
   await proposeStart();

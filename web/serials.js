@@ -94,11 +94,19 @@ export function proposedStart(storage, mailerId, width) {
 // 9-digit one.
 const serialWidthOf = (mailerId) => 15 - mailerId.length;
 
-// Why a remembered day cannot be counted from: this computer's date is before it (its clock is
-// behind, or was ahead when the serials were used), or "".
+// The remembered day is a local date, and a serial file may carry one from a computer east of
+// this one: time zones span at most 26 hours, so a day one after this computer's is its time
+// zone's, and only a later one says that a clock is wrong.
+const dayAfter = (today) => {
+  const next = new Date(today.getFullYear(), today.getMonth(), today.getDate() + 1);
+  return dayOf(next);
+};
+
+// Why a remembered day cannot be counted from: it is more than a day after this computer's
+// date (its clock is behind, or was ahead when the serials were used), or "".
 function clockBehind(entry, today) {
-  return entry && entry.day > dayOf(today) ? `this computer's date, ${dayOf(today)}, is before ` +
-    `the day these serial numbers were last used, ${entry.day}: check the clock` : "";
+  return entry && entry.day > dayAfter(today) ? `this computer's date, ${dayOf(today)}, is ` +
+    `before the day these serial numbers were last used, ${entry.day}: check the clock` : "";
 }
 
 // The reason of clockBehind for a mailer ID's remembered serials, or "".
@@ -167,8 +175,8 @@ export function serialFile(storage) {
 
 // Why a serial file's entry cannot be taken, or "": a mailer ID of 6 digits (not starting
 // with 9) or of 9 (starting with 9), a next serial the width holds or the one past its last
-// (every serial number used, as a run that used the last one stores it), a day not after
-// today's.
+// (every serial number used, as a run that used the last one stores it), a day no more than one
+// after today's (a computer to the east may already have the next day).
 function entryProblem(mailerId, entry, today) {
   if (/^9[0-9]{5}$/.test(mailerId)) {
     return `its mailer ID ${mailerId} has 6 digits and starts with 9, as only a 9-digit one does`;
@@ -181,9 +189,9 @@ function entryProblem(mailerId, entry, today) {
     return `its next serial for ${mailerId}, ${entry.next}, is past ${10 ** width}, which says ` +
       `that every serial number of ${width} digits is used`;
   }
-  if (entry.day > dayOf(today)) {
-    return `its day for ${mailerId}, ${entry.day}, is after this computer's date, ` +
-      `${dayOf(today)}: check the clock, or the file`;
+  if (entry.day > dayAfter(today)) {
+    return `its day for ${mailerId}, ${entry.day}, is more than a day after this computer's ` +
+      `date, ${dayOf(today)} (time zones differ by a day at most): check the clock, or the file`;
   }
   return "";
 }
@@ -210,6 +218,36 @@ export function loadSerialFile(storage, text, today) {
   }
   takeEntries(storage, entries);
   return entries.length;
+}
+
+// What a refused serial file leaves the user to know, since nothing of it is taken: that no
+// serial numbers were loaded, and, for each mailer ID whose next serial it holds readable, that
+// the serial numbers below it were used, and must not be again (the start proposed here does
+// not count them).
+export function unloadedNote(text) {
+  let mailerIds = {};
+  try {
+    const file = JSON.parse(text);
+    mailerIds = isPlainObject(file) && isPlainObject(file.mailerIds) ? file.mailerIds : {};
+  } catch (error) {
+    // no JSON: no next serial to name
+  }
+  const nexts = [];
+  for (const [mailerId, entry] of Object.entries(mailerIds)) {
+    if (!/^[0-8][0-9]{5}$|^9[0-9]{8}$/.test(mailerId) || !isPlainObject(entry) ||
+        !Number.isSafeInteger(entry.next) || entry.next < 0) {
+      continue;
+    }
+    const width = serialWidthOf(mailerId);
+    if (entry.next < 10 ** width) {
+      nexts.push(`${padSerial(entry.next, width)} with mailer ID ${mailerId}`);
+    } else if (entry.next === 10 ** width) {
+      nexts.push(`none with mailer ID ${mailerId} (every serial number of ${width} digits is used)`);
+    }
+  }
+  return nexts.length === 0 ? "No serial numbers were loaded from it."
+    : "No serial numbers were loaded from it, so the start proposed here does not count those " +
+      `that it holds as used: start at its next serial or later, ${nexts.join("; ")}.`;
 }
 
 // Takes [mailerId, { next, day }] pairs into the memory: for each, the higher next serial and

@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -702,7 +703,7 @@ def check_batch_clock(browser, options, page):
         if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
             page.fail(f"a reuse under a clock behind ran: {count!r}")
     # 16 days after their use by the later day: serial 0 is still a reuse, and a serial file
-    # whose day is after this computer's is refused.
+    # whose day is more than one after this computer's is refused.
     with on_day("2027-01-19", stored) as other:
         type_start(other, "000000000")
         WebDriverWait(other, 10).until(lambda b: "uses some of them again" in warning_of(b))
@@ -713,17 +714,40 @@ def check_batch_clock(browser, options, page):
         if not count.startswith("Not run: this start uses serial numbers of the last 45 days again"):
             page.fail(f"16 days on, serial 0 ran again: {count!r}")
         with tempfile.TemporaryDirectory() as work:
+            # Two days on is a clock's fault: refused, saying that nothing of it was taken and
+            # where to start.
             serial_file = pathlib.Path(work) / "serials.json"
+            serial_file.write_text('{"torvelin-serials": 1, "mailerIds": '
+                                   '{"567094": {"next": 9, "day": "2027-01-21"}}}')
+            send_file(other, "imb-serials-load", serial_file)
+            WebDriverWait(other, 10).until(lambda b: page.status(b).startswith("Could not load"))
+            if page.status(other) != ("Could not load serials.json: its day for 567094, 2027-01-21, "
+                                      "is more than a day after this computer's date, 2027-01-19 "
+                                      "(time zones differ by a day at most): check the clock, or "
+                                      "the file. No serial numbers were loaded from it, so the "
+                                      "start proposed here does not count those that it holds as "
+                                      "used: start at its next serial or later, 000000009 with "
+                                      "mailer ID 567094."):
+                page.fail(f"a serial file from two days on: {page.status(other)!r}")
+            # One day on is a computer's to the east (Tokyo's morning, Los Angeles' afternoon
+            # before): taken, its next serial proposed, and no clock said to be behind.
+            serial_file = pathlib.Path(work) / "east.json"
             serial_file.write_text('{"torvelin-serials": 1, "mailerIds": '
                                    '{"567094": {"next": 9, "day": "2027-01-20"}}}')
             send_file(other, "imb-serials-load", serial_file)
-            WebDriverWait(other, 10).until(lambda b: page.status(b).startswith("Could not load"))
-            if page.status(other) != ("Could not load serials.json: its day for 567094, 2027-01-20, "
-                                      "is after this computer's date, 2027-01-19: check the clock, "
-                                      "or the file."):
-                page.fail(f"a serial file from a later day: {page.status(other)!r}")
+            WebDriverWait(other, 10).until(lambda b: page.status(b).startswith("east.json"))
+            WebDriverWait(other, 10).until(lambda b: start_value(b) == "000000009")
+            # The start's warning is brought up to date after the start (the reuse of serial 0
+            # typed above goes).
+            with contextlib.suppress(TimeoutException):
+                WebDriverWait(other, 10).until(
+                    lambda b: not b.find_element(By.ID, "imb-batch-warning").text)
+            warning = other.find_element(By.ID, "imb-batch-warning").text
+            if warning or json.loads(stored_serials(other))["567094"] != \
+                    {"next": 9, "day": "2027-01-20"}:
+                page.fail(f"a serial file from a day on: {warning!r}, {stored_serials(other)}")
     print("clock: the remembered day kept under a clock behind, which is said; 45 days from the "
-          "later day; a serial file from a later day refused")
+          "later day; a serial file from two days on refused, from one day on taken")
 
 
 # What the page says before a run where its serial numbers reach no other tab.

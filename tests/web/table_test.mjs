@@ -728,7 +728,7 @@ async function main() {
       mailerIds: { [mailerId]: { next, day } } });
     // The largest accepted beside the smallest refused: the next serial (up to one past the
     // width's last serial number, 9 digits after a 6-digit mailer ID and 6 after a 9-digit one,
-    // which a run that used the last one stores), the day (today's, not tomorrow's) and the
+    // which a run that used the last one stores), the day (tomorrow's, not the day after) and the
     // mailer ID (6 digits not starting with 9, or 9 starting with 9).
     for (const [mailerId, next, day, why] of [
       ["567094", 999999999, "2026-12-21", ""],
@@ -741,10 +741,12 @@ async function main() {
       ["912345678", 1000000, "2026-12-21", ""],
       ["912345678", 1000001, "2026-12-21", "its next serial for 912345678, 1000001, is past " +
         "1000000, which says that every serial number of 6 digits is used"],
-      ["567094", 5, "2026-12-22", "its day for 567094, 2026-12-22, is after this computer's date, " +
-        "2026-12-21: check the clock, or the file"],
-      ["567094", 5, "2099-06-01", "its day for 567094, 2099-06-01, is after this computer's date, " +
-        "2026-12-21: check the clock, or the file"],
+      // A day one after this computer's is a time zone's to the east; two after, a clock's fault.
+      ["567094", 5, "2026-12-22", ""],
+      ["567094", 5, "2026-12-23", "its day for 567094, 2026-12-23, is more than a day after this " +
+        "computer's date, 2026-12-21 (time zones differ by a day at most): check the clock, or the file"],
+      ["567094", 5, "2099-06-01", "its day for 567094, 2099-06-01, is more than a day after this " +
+        "computer's date, 2026-12-21 (time zones differ by a day at most): check the clock, or the file"],
       ["899999", 5, "2026-12-21", ""],
       ["912345", 5, "2026-12-21", "its mailer ID 912345 has 6 digits and starts with 9, as only " +
         "a 9-digit one does"],
@@ -759,6 +761,55 @@ async function main() {
         assert.throws(() => serials.loadSerialFile(storage, text, today), { message: why }, text);
         assert.equal(store.size, 0, `${text}: nothing taken`);
       }
+    }
+  });
+
+  check("a serial file saved east of this computer: its day, one after this one's, is taken", () => {
+    const store = new Map();
+    const storage = { getItem: (key) => (store.has(key) ? store.get(key) : null),
+      setItem: (key, value) => store.set(key, value) };
+    const file = (day) => JSON.stringify({ "torvelin-serials": 1,
+      mailerIds: { 567094: { next: 3, day } } });
+    // Saved at Tokyo's 05:00 on 2027-01-01, loaded at Los Angeles' noon of 2026-12-31 (the next
+    // day's turn of the year among them); the clock is not said to be behind, and the start
+    // proposed is the file's next serial, the serials before it a reuse.
+    for (const [today, day, taken] of [["2026-12-31", "2027-01-01", true],
+      ["2026-12-31", "2027-01-02", false], ["2027-02-28", "2027-03-01", true],
+      ["2027-02-28", "2027-03-02", false], ["2027-01-03", "2027-01-04", true]]) {
+      store.clear();
+      const now = new Date(`${today}T12:00:00`);
+      if (!taken) {
+        assert.throws(() => serials.loadSerialFile(storage, file(day), now), /more than a day after/, day);
+        continue;
+      }
+      assert.equal(serials.loadSerialFile(storage, file(day), now), 1, day);
+      assert.equal(serials.clockProblem(storage, "567094", now), "", day);
+      assert.equal(serials.proposedStart(storage, "567094", 9), "000000003", day);
+      assert.match(serials.reuseWarning(storage, "567094", 0, 9, now), /^Serial numbers up to 000000002 were used with mailer ID 567094 today: /, day);
+    }
+    // A remembered day two after this computer's is a clock's fault, and said.
+    store.set(serials.SERIALS_KEY, JSON.stringify({ 567094: { next: 3, day: "2027-01-05" } }));
+    assert.match(serials.clockProblem(storage, "567094", new Date("2027-01-03T12:00:00")), /check the clock/);
+  });
+
+  check("a refused serial file: no serial loaded, and the next serial of each mailer ID it holds said", () => {
+    const loaded = "No serial numbers were loaded from it";
+    const counted = `${loaded}, so the start proposed here does not count those that it holds as ` +
+      "used: start at its next serial or later, ";
+    for (const [text, note] of [
+      ["{", `${loaded}.`],
+      ['{"mailerIds": {"567094": {"next": 3, "day": "2027-01-05"}}}', `${counted}000000003 with mailer ID 567094.`],
+      ['{"torvelin-serials": 1, "mailerIds": {"567094": {"next": 3, "day": "2027-01-05"}, ' +
+        '"912345678": {"next": 7, "day": "x"}}}',
+      `${counted}000000003 with mailer ID 567094; 000007 with mailer ID 912345678.`],
+      ['{"torvelin-serials": 1, "mailerIds": {"567094": {"next": 1000000000, "day": "2027-01-05"}}}',
+        `${counted}none with mailer ID 567094 (every serial number of 9 digits is used).`],
+      // No next serial to name: none readable, past the width's, or of no mailer ID.
+      ['{"torvelin-serials": 1, "mailerIds": {"567094": {"next": "3"}, "912345678": {"next": 1000001}, ' +
+        '"912345": {"next": 4}, "123456789": {"next": 4}, "12": {"next": 4}}}', `${loaded}.`],
+      ['{"torvelin-serials": 1, "mailerIds": []}', `${loaded}.`],
+    ]) {
+      assert.equal(serials.unloadedNote(text), note, text);
     }
   });
 
