@@ -102,31 +102,46 @@ bool near_miss_of_option(const Record& record, Reason& reason)
     char32_t second = 0;
     const std::size_t more = dashes > 0 ? dash_at(text, dashes, second) : 0;
     dashes += second == dash ? more : 0;
-    for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
-        const std::string_view option = SYMBOLOGIES[row].option;
-        if (holds_at(kept, 0, option) && text.length() > option.size() &&
-            kept[option.size()] != ' ') {
-            reason = near_miss_reason(option, NearMiss::no_blank_after);
-            return true;
-        }
-        if (option.size() <= 2 || option[0] != '-' || option[1] != '-') {
-            continue;
-        }
-        // One hyphen less, or dashes for both, then the end, a blank, an equals sign or a tab.
+    // One hyphen less, or dashes for both, then the end, a blank, an equals sign or a tab.
+    const auto hyphens_missed = [&](std::string_view option, std::string_view operand) {
         const std::string_view word(option.data() + 2, option.size() - 2);
         if (holds_at(kept, 1, word) && kept[0] == '-' && ends_at(kept, 1 + word.size())) {
-            reason = near_miss_reason(option, NearMiss::one_hyphen);
+            reason = near_miss_reason(option, operand, NearMiss::one_hyphen);
             return true;
         }
         if (dashes > 0 && holds_at(kept, dashes, word) && ends_at(kept, dashes + word.size())) {
-            reason = near_miss_reason(option, NearMiss::dash, dash);
+            reason = near_miss_reason(option, operand, NearMiss::dash, dash);
+            return true;
+        }
+        return false;
+    };
+    for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
+        const std::string_view option = SYMBOLOGIES[row].option;
+        const std::string_view operand = SYMBOLOGIES[row].operand;
+        if (holds_at(kept, 0, option) && text.length() > option.size() &&
+            kept[option.size()] != ' ') {
+            reason = near_miss_reason(option, operand, NearMiss::no_blank_after);
+            return true;
+        }
+        if (option.size() > 2 && option[0] == '-' && option[1] == '-' &&
+            hyphens_missed(option, operand)) {
             return true;
         }
     }
+    // The options that take nothing after them.
+    if (hyphens_missed("--help", {})) {
+        return true;
+    }
+#ifdef TORVELIN_VERSION
+    if (hyphens_missed("--version", {})) {
+        return true;
+    }
+#endif
     // --scan's own option without --scan.
     constexpr std::string_view DPI = "--dpi";
     if (holds_at(kept, 0, DPI) && ends_at(kept, DPI.size())) {
-        reason = near_miss_reason(symbology_of(Symbology::scan).option, NearMiss::dpi_without_scan);
+        const SymbologyRow& scan = symbology_of(Symbology::scan);
+        reason = near_miss_reason(scan.option, scan.operand, NearMiss::dpi_without_scan);
         return true;
     }
     return false;

@@ -28,14 +28,16 @@ struct SymbologyRow {
     // standard error and a usage error's status (true), so that a script's file gets no screen
     // it would take for a result.
     bool refused_on_standard_error;
+    // What the option word takes after it, as the reasons write it: "DATA", "FILE".
+    std::string_view operand;
 };
 
 // In the order of `Symbology`.
 inline constexpr std::array<SymbologyRow, 4> SYMBOLOGIES{{
-    {Symbology::postnet, "", postnet::read_zip_code, postnet::show_zip_code, false},
-    {Symbology::imb, "--imb", imb::read_data, imb::show_data, true},
-    {Symbology::read, "--read", reader::read_text, reader::show_reading, true},
-    {Symbology::scan, "--scan", scan::read_scan, scan::show_scan, true},
+    {Symbology::postnet, "", postnet::read_zip_code, postnet::show_zip_code, false, ""},
+    {Symbology::imb, "--imb", imb::read_data, imb::show_data, true, "DATA"},
+    {Symbology::read, "--read", reader::read_text, reader::show_reading, true, "DATA"},
+    {Symbology::scan, "--scan", scan::read_scan, scan::show_scan, true, "FILE"},
 }};
 
 [[nodiscard]] constexpr const SymbologyRow& symbology_of(Symbology symbology)

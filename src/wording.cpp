@@ -121,13 +121,20 @@ void append_character_number(Reason& reason, std::size_t position)
     append_decimal(reason, position);
 }
 
-Reason near_miss_reason(std::string_view option, NearMiss near_miss, char32_t dash)
+Reason near_miss_reason(std::string_view option, std::string_view operand, NearMiss near_miss,
+                        char32_t dash)
 {
     Reason reason;
     switch (near_miss) {
     case NearMiss::no_blank_after:
+        // "its data", "its file": the operand's own word.
         reason.append(option);
-        reason.append(" takes its data after a blank");
+        reason.append(" takes its ");
+        for (const char letter : operand) {
+            reason.push_back(letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32)
+                                                            : letter);
+        }
+        reason.append(" after a blank");
         break;
     case NearMiss::one_hyphen:
     case NearMiss::dash:
@@ -149,7 +156,10 @@ Reason near_miss_reason(std::string_view option, NearMiss near_miss, char32_t da
     }
     reason.append(": torvelin ");
     reason.append(option);
-    reason.append(" DATA");
+    if (!operand.empty()) {
+        reason.push_back(' ');
+        reason.append(operand);
+    }
     return reason;
 }
 

@@ -37,12 +37,15 @@ void append_character_number(Reason& reason, std::size_t position);
 // --scan ("--dpi 600 FILE").
 enum class NearMiss { no_blank_after, one_hyphen, dash, dpi_without_scan };
 
-// What such a text probably meant: "--imb takes its data after a blank: torvelin --imb DATA",
+// What such a text probably meant: "--imb takes its data after a blank: torvelin --imb DATA"
+// ("--scan takes its file after a blank: torvelin --scan FILE"),
 // "the option is --imb, with two hyphens: torvelin --imb DATA", "the option is --imb, with two
 // hyphens, not an em dash (—): torvelin --imb DATA", "--dpi goes after --scan, before the
-// file: torvelin --scan --dpi 600 FILE". `dash` is the dash typed, for NearMiss::dash.
-[[nodiscard]] Reason near_miss_reason(std::string_view option, NearMiss near_miss,
-                                      char32_t dash = 0);
+// file: torvelin --scan --dpi 600 FILE". `operand` is what the option takes ("DATA", "FILE"),
+// empty for one that takes nothing ("torvelin --help"); `dash` is the dash typed, for
+// NearMiss::dash.
+[[nodiscard]] Reason near_miss_reason(std::string_view option, std::string_view operand,
+                                      NearMiss near_miss, char32_t dash = 0);
 
 // What "--" alone probably meant: "-- alone names no option; the options are --imb, --read,
 // --scan, --help and --version", the `options` in their order.

@@ -230,6 +230,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "torvelin: 7 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
                     "(12345-6789 00)",
                     "no option word after the dash: the ZIP code's own reason"},
+        MessageCase{"scan_run_on", "--scanlabels.png",
+                    "torvelin: --scan takes its file after a blank: torvelin --scan FILE",
+                    "--scan takes a file, as its other lines say"},
+        MessageCase{"help_one_hyphen", "-help",
+                    "torvelin: the option is --help, with two hyphens: torvelin --help",
+                    "--help takes nothing after it"},
+        MessageCase{"help_em_dash", "\xE2\x80\x94help",
+                    "torvelin: the option is --help, with two hyphens, not an em dash (\u2014): "
+                    "torvelin --help",
+                    "a word processor's dash for the hyphens"},
+        MessageCase{"version_one_hyphen", "-Version",
+                    "torvelin: the option is --version, with two hyphens: torvelin --version",
+                    "--version in any case"},
+        MessageCase{"version_en_dashes", "\xE2\x80\x93\xE2\x80\x93version",
+                    "torvelin: the option is --version, with two hyphens, not an en dash "
+                    "(\u2013): torvelin --version",
+                    "each hyphen made a dash"},
+        MessageCase{"help_run_on", "-helpx",
+                    "torvelin: 6 characters: a ZIP code has 5 (12345), 10 (12345-6789) or 13 "
+                    "(12345-6789 00)",
+                    "not the word -help"},
         MessageCase{"dpi_without_scan", "--dpi 600 labels.png",
                     "torvelin: --dpi goes after --scan, before the file: torvelin --scan --dpi "
                     "600 FILE",
@@ -257,7 +278,10 @@ TEST(NearMiss, NamesADashHandedOverAsOneCharacter)
                                "torvelin --imb DATA"},
                            Row{U"\u2013\u2013SCAN",
                                "the option is --scan, with two hyphens, not an en dash "
-                               "(\u2013): torvelin --scan DATA"}}) {
+                               "(\u2013): torvelin --scan FILE"},
+                           Row{U"\u2014HELP",
+                               "the option is --help, with two hyphens, not an em dash "
+                               "(\u2014): torvelin --help"}}) {
         Record record;
         for (const char32_t character : row.tail) {
             record.postnet.argument.push_back(platform::tail_character_of(character));
@@ -280,9 +304,20 @@ TEST(ScanRefusal, SaysThatDpiGoesBeforeTheFile)
          {Row{"--scan /nonexistent/labels.png --dpi 300",
               "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 300: No such file or "
               "directory; --dpi goes before the file: torvelin --scan --dpi 300 FILE"},
-          Row{"--scan /nonexistent/labels.png --DPI 9601",
-              "torvelin: --scan: cannot open /nonexistent/labels.png --DPI 9601: No such file or "
-              "directory; --dpi goes before the file: torvelin --scan --dpi 9601 FILE"},
+          Row{"--scan /nonexistent/labels.png --DPI 9600",
+              "torvelin: --scan: cannot open /nonexistent/labels.png --DPI 9600: No such file or "
+              "directory; --dpi goes before the file: torvelin --scan --dpi 9600 FILE"},
+          // Only a resolution that --dpi takes is offered, 50 to 9600: the command offered is
+          // never refused in turn.
+          Row{"--scan /nonexistent/labels.png --dpi 9601",
+              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 9601: No such file or "
+              "directory"},
+          Row{"--scan /nonexistent/labels.png --dpi 50",
+              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 50: No such file or "
+              "directory; --dpi goes before the file: torvelin --scan --dpi 50 FILE"},
+          Row{"--scan /nonexistent/labels.png --dpi 49",
+              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 49: No such file or "
+              "directory"},
           Row{"--scan /nonexistent/labels.png",
               "torvelin: --scan: cannot open /nonexistent/labels.png: No such file or directory"},
           Row{"--scan /nonexistent/x--dpi 300",

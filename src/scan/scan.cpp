@@ -29,8 +29,9 @@ void append_to_name(FileName& name, const platform::TailCharacter& next)
     name.append(utf8.view());
 }
 
-// The N where `name` ends with a blank, --dpi in any case, a blank and N (1 to 5 digits): a
-// --dpi typed after the file, which goes before it. Empty where it does not.
+// The N where `name` ends with a blank, --dpi in any case, a blank and N (1 to 5 digits, a
+// resolution that --dpi takes): a --dpi typed after the file, which goes before it. Empty where
+// it does not, so that no command is offered that would be refused in turn.
 std::string_view dpi_after(std::string_view name)
 {
     std::size_t digits = 0;
@@ -50,6 +51,13 @@ std::string_view dpi_after(std::string_view name)
         if (lower != DPI[index]) {
             return {};
         }
+    }
+    std::uint32_t dpi = 0;
+    for (std::size_t index = name.size() - digits; index < name.size(); ++index) {
+        dpi = dpi * 10 + static_cast<std::uint32_t>(name[index] - '0');
+    }
+    if (dpi < LEAST_DPI || dpi > MOST_DPI) {
+        return {};
     }
     return {name.data() + name.size() - digits, digits};
 }
