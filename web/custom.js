@@ -3,6 +3,7 @@
 // offered as a row of the layout table like any other.
 
 import { element } from "./dom.js";
+import { inchesText, readCount, readInches } from "./lengths.js";
 import { useUserLayout } from "./layouts.js";
 import { showLayoutChoices } from "./sheets.js";
 import { pageStorage } from "./storage.js";
@@ -44,7 +45,7 @@ function layoutOf(values) {
         reasons[name] = "A whole number from 1 to 50.";
       }
     } else if (!Number.isFinite(value) || value < 0 || value > 20) {
-      reasons[name] = "A number of inches from 0 to 20, such as 4.25.";
+      reasons[name] = "A number of inches from 0 to 20, such as 4.25 or 4-1/4.";
     }
   }
   if (Object.keys(reasons).length === 0) {
@@ -89,18 +90,31 @@ function layoutOf(values) {
   };
 }
 
-function valuesOfFields() {
-  const values = {};
-  for (const [name, id] of Object.entries(FIELDS)) {
-    const text = element(id).value.trim();
-    values[name] = text === "" ? NaN : Number(text);
+// A field's value from its text, or from a layout file's number or text: NaN where it is none.
+function valueOf(name, given) {
+  if (typeof given === "number") {
+    return given;
   }
-  return values;
+  const reader = COUNTS.has(name) ? readCount : readInches;
+  const read = typeof given === "string" ? reader(given) : null;
+  return read === null ? NaN : read;
 }
 
-function fillFields(values) {
+function valuesOfFields() {
+  return Object.fromEntries(Object.entries(FIELDS).map(([name, id]) => [name,
+    valueOf(name, element(id).value)]));
+}
+
+// The fields show the values as read (4-1/4 as 4.25, 6 mm as 0.23622); where one is none, what
+// was given, or what was typed where nothing is given.
+function fillFields(values, given = values) {
   for (const [name, id] of Object.entries(FIELDS)) {
-    element(id).value = values[name] === undefined ? "" : String(values[name]);
+    const value = values[name];
+    if (Number.isFinite(value)) {
+      element(id).value = COUNTS.has(name) ? String(value) : inchesText(value);
+    } else if (given !== null) {
+      element(id).value = given[name] ?? "";
+    }
   }
 }
 
@@ -113,6 +127,7 @@ function useLayout(layout, values) {
 
 element("layout-custom-use").addEventListener("click", () => {
   const values = valuesOfFields();
+  fillFields(values, null);
   const layout = layoutOf(values);
   if (layout === null) {
     status.textContent = "Not used: mend the fields marked.";
@@ -145,22 +160,28 @@ element("layout-load").addEventListener("change", async (event) => {
   if (!file) {
     return;
   }
-  let values = null;
+  let read = null;
   try {
-    const read = JSON.parse(await file.text());
-    if (read !== null && typeof read === "object" && read.torvelinLayout === 1) {
-      values = Object.fromEntries(Object.keys(FIELDS).map((name) => [name, read[name]]));
-    }
+    read = JSON.parse(await file.text());
   } catch (error) {
-    values = null;
+    read = null;
   }
   event.target.value = "";
-  if (values === null) {
+  if (read === null || typeof read !== "object" || read.torvelinLayout !== 1) {
     status.textContent = "The file is no layout that this page saved.";
     return;
   }
-  fillFields(values);
+  // Its numbers, or texts that give them ("8.5", "8-1/2"); the first that gives none is named.
+  const values = Object.fromEntries(Object.keys(FIELDS).map((name) => [name,
+    valueOf(name, read[name])]));
+  fillFields(values, read);
   const layout = layoutOf(values);
+  const unread = Object.keys(FIELDS).find((name) => !Number.isFinite(values[name]));
+  if (unread !== undefined) {
+    status.textContent = `Not loaded: its ${unread} is ${JSON.stringify(read[unread]) || "missing"}, not ` +
+      `${COUNTS.has(unread) ? "a whole number" : "inches, such as 8.5 or \"8-1/2\""}.`;
+    return;
+  }
   if (layout === null) {
     status.textContent = "The layout in the file does not fit: mend the fields marked.";
     return;

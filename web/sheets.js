@@ -5,6 +5,7 @@
 import { addressLines, lastBatchMode, onRunDone } from "./batch.js";
 import { element } from "./dom.js";
 import { ask } from "./jobs.js";
+import { inchesText, readInches } from "./lengths.js";
 import { layoutById, offeredLayouts } from "./layouts.js";
 import { pageStorage } from "./storage.js";
 import { symbologyNamed } from "./symbologies.js";
@@ -215,11 +216,12 @@ function codesWithoutRoom() {
 
 // Letter-size mail, postcards included: at most 11-1/2 by 6-1/8 inches (DMM 201.1.1). On it the
 // whole delivery address stands in the OCR read area (DMM 202.2.1): 1/2 inch or more from the
-// left and right edges, from 5/8 inch to 2-3/4 inches above the bottom edge. In CSS pixels.
+// left and right edges, from 5/8 inch to 2-3/4 inches above the bottom edge. In CSS pixels, with
+// 1/100 pixel for the browser's rounding.
 const LETTER_MOST = { width: 11.5, height: 6.125 };
-const READ_SIDE = 96 / 2;
-const READ_BOTTOM = (96 * 5) / 8;
-const READ_TOP = (96 * 11) / 4;
+const READ_SIDE = 96 / 2 - 0.01;
+const READ_BOTTOM = (96 * 5) / 8 - 0.01;
+const READ_TOP = (96 * 11) / 4 + 0.01;
 
 // Whether the layout's pieces are letter-size mail that carries its address (a label is stuck
 // where the user puts it: the note beside the choice says where).
@@ -239,9 +241,9 @@ function outsideReadArea() {
       const text = range.getBoundingClientRect();
       const shown = line.getBoundingClientRect();
       const right = Math.min(text.right, shown.right);
-      return text.width > 0 && (text.left - piece.left < READ_SIDE - 0.01 ||
-        piece.right - right < READ_SIDE - 0.01 || piece.bottom - text.bottom < READ_BOTTOM - 0.01 ||
-        piece.bottom - text.top > READ_TOP + 0.01);
+      return text.width > 0 && (text.left - piece.left < READ_SIDE ||
+        piece.right - right < READ_SIDE || piece.bottom - text.bottom < READ_BOTTOM ||
+        piece.bottom - text.top > READ_TOP);
     });
     if (outside) {
       rows.push(Number(block.closest(".piece").dataset.row));
@@ -275,25 +277,37 @@ const offsetFields = { x: element("print-offset-x"), y: element("print-offset-y"
 const MOST_OFFSET = 0.5;
 const OFFSET_STEP = 1 / 32;
 
+// The nudge that a field's text gives, in whole steps (empty is none), or null; and the inches
+// it reads, which may lie between steps.
 function offsetOf(text) {
-  const value = text.trim() === "" ? 0 : Number(text);
-  if (!Number.isFinite(value) || Math.abs(value) > MOST_OFFSET) {
-    return null;
+  const read = text.trim() === "" ? 0 : readInches(text);
+  if (read === null || Math.abs(read) > MOST_OFFSET) {
+    return { offset: null, read };
   }
-  return Math.round(value / OFFSET_STEP) * OFFSET_STEP;
+  return { offset: Math.round(read / OFFSET_STEP) * OFFSET_STEP, read };
 }
 
-// The fields' offsets, each field's reason shown beside it; null where one is refused.
+// The fields' offsets, each field's reason, or what it was read as, shown beside it; null where
+// one is refused.
 function offsets() {
   const offset = {};
   let refused = false;
   for (const [axis, field] of Object.entries(offsetFields)) {
-    offset[axis] = offsetOf(field.value);
-    const reason = offset[axis] === null
-      ? "A nudge is a number of inches from -0.5 to 0.5, such as 0.0625 (1/16 inch)." : "";
-    element(`${field.id}-reason`).textContent = reason;
-    field.setAttribute("aria-invalid", reason === "" ? "false" : "true");
-    refused = refused || offset[axis] === null;
+    const { offset: taken, read } = offsetOf(field.value);
+    offset[axis] = taken;
+    const typed = field.value.trim();
+    const step = taken === 0 ? "nothing" : `${inchesText(taken || 0)} inch`;
+    let said = "";
+    if (taken === null) {
+      said = "A nudge is a number of inches from -0.5 to 0.5, such as 1/16.";
+    } else if (Math.abs(taken - read) > 1e-9) {
+      said = `${typed} is between steps of 1/32 inch: it moves ${step}.`;
+    } else if (typed !== "" && typed !== inchesText(taken)) {
+      said = `Read as ${step}.`;
+    }
+    element(`${field.id}-reason`).textContent = said;
+    field.setAttribute("aria-invalid", taken === null ? "true" : "false");
+    refused = refused || taken === null;
   }
   return refused ? null : offset;
 }
@@ -301,7 +315,8 @@ function offsets() {
 function showOffsets() {
   const kept = JSON.parse(pageStorage.getItem(OFFSET_KEY + printLayout.value) || "null");
   for (const [axis, field] of Object.entries(offsetFields)) {
-    const value = kept !== null && typeof kept === "object" ? offsetOf(String(kept[axis])) : 0;
+    const value = kept !== null && typeof kept === "object" ? offsetOf(String(kept[axis])).offset
+      : 0;
     field.value = String(value === null ? 0 : value);
   }
   offsets();

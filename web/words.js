@@ -84,10 +84,8 @@ export function noRoomNote(count, layoutLabel) {
 
 // Why letter-size pieces do not print: their address outside the OCR read area.
 export function readAreaNote(count, layoutLabel) {
-  return `${countOf(count, "piece has its", "pieces have their")} address outside the area that ` +
-    "the Postal Service's machines read on letter-size mail (1/2 inch or more from the left and " +
-    `right edges, 5/8 inch to 2-3/4 inches up from the bottom) on ${layoutLabel}: move the ` +
-    "address in the layout, or tick \u201cprint anyway, as mail that is not machinable\u201d.";
+  return `${countOf(count, "piece has its", "pieces have their")} address outside the read area ` +
+    `on ${layoutLabel}: move it, or tick \u201cprint anyway\u201d.`;
 }
 
 // What the fitting of the address lines did, said before a print, or "": "2 lines are set

@@ -3,6 +3,7 @@ PDF at the layout's page size, rasterised at 600 dpi and read back by the comman
 each page's size, each code inside its piece with 1/8 inch clear to either side, matched to its
 row, within every tolerance. And the codes that have no room on a narrow label: refused before
 the print, or printed without them where the user agrees."""
+import json
 import pathlib
 import re
 import subprocess
@@ -649,8 +650,8 @@ def check_read_area(browser, options, page):
         page.WebDriverWait(browser, 30).until(
             lambda b: b.find_element(By.ID, "print-batch-note").text.startswith("Not printed"))
         note = browser.find_element(By.ID, "print-batch-note").text
-        if not note.startswith("Not printed: 1 piece has its address outside the area that the "
-                               "Postal Service's machines read on letter-size mail") or \
+        if not note.startswith("Not printed: 1 piece has its address outside the read area on "
+                               "Your own layout") or \
                 browser.execute_script("return window.printed;") != 0:
             page.fail(f"an own layout with its address outside the read area: {note!r}")
         browser.find_element(By.ID, "print-not-machinable").click()
@@ -664,7 +665,85 @@ def check_read_area(browser, options, page):
         if "read area" in note or note.startswith("Not printed"):
             page.fail(f"an own layout with its address inside the read area: {note!r}")
 
+
+def check_typed_lengths(browser, options, page):
+    """Sizes and nudges as people type them (web/lengths.js holds the forms, tests/web/
+    lengths_test.mjs their table): the own layout's fields show back what they read, refuse what
+    is no number, and a layout file's numbers given as texts are read or refused with the field
+    named; the nudge says the step it took."""
+    import batch_checks
+    browser.get(page.page_url(options))
+    batch_checks.stub_downloads(browser)
+    typed = {**CUSTOM, "page-width": "8-1/2", "piece-width": "63.5 mm", "gap": "1/4",
+             "left": "0.25 in", "top": "3/4", "piece-height": "2 1/8"}
+    said = fill_custom(browser, typed)
+    shown = {name: browser.find_element(By.ID, f"layout-custom-{name}").get_attribute("value")
+             for name in typed}
+    if said != "Your own layout (2.5 by 2.125 inches, 12 a 8.5 by 11 inch page) is chosen for the "\
+            "print." or shown != {**CUSTOM, "page-width": "8.5", "piece-width": "2.5",
+                                  "gap": "0.25", "left": "0.25", "top": "0.75",
+                                  "piece-height": "2.125"}:
+        page.fail(f"typed {typed}: {said!r}, the fields show {shown}")
+    for name, text, reason in [("across", "0x2", "A whole number from 1 to 50."),
+                               ("gap", "0x2", "A number of inches from 0 to 20"),
+                               ("gap", "1e-1", "A number of inches from 0 to 20"),
+                               ("piece-width", "4-5/4", "A number of inches from 0 to 20")]:
+        said = fill_custom(browser, {**CUSTOM, name: text})
+        beside = browser.find_element(By.ID, f"layout-custom-{name}-reason").text
+        value = browser.find_element(By.ID, f"layout-custom-{name}").get_attribute("value")
+        if said != "Not used: mend the fields marked." or not beside.startswith(reason) or \
+                value != text:
+            page.fail(f"{name} {text!r}: {said!r}, beside it {beside!r}, it shows {value!r}")
+
+    # A layout file whose numbers are texts: read where they give a number, refused with the
+    # field and the form named where one does not.
+    names = {"page-width": "pageWidth", "page-height": "pageHeight", "across": "across",
+             "down": "down", "piece-width": "pieceWidth", "piece-height": "pieceHeight",
+             "left": "left", "top": "top", "gap": "gap", "gap-down": "gapDown",
+             "address-left": "addressLeft", "address-top": "addressTop",
+             "most-lines": "mostLines"}
+    saved = {names[name]: value for name, value in CUSTOM.items()}
+    with tempfile.TemporaryDirectory() as work:
+        for changed, status, field, shows in [
+            ({"gap": "1/4"}, "Your own layout (2.5 by 2 inches, 12 a 8.5 by 11 inch page) is "
+             "loaded; choose it in \"Print on\".", "gap", "0.25"),
+            ({"pageWidth": "8,5"}, "Not loaded: its pageWidth is \"8,5\", not inches, such as "
+             "8.5 or \"8-1/2\".",
+             "page-width", "8,5"),
+            ({"across": "3.0"}, "Not loaded: its across is \"3.0\", not a whole number.",
+             "across", "3.0"),
+        ]:
+            path = pathlib.Path(work) / "torvelin-layout.json"
+            path.write_text(json.dumps({"torvelinLayout": 1, **saved, **changed}),
+                            encoding="utf-8")
+            browser.execute_script(
+                "document.getElementById('layout-custom-status').textContent = '';")
+            batch_checks.send_file(browser, "layout-load", path)
+            page.WebDriverWait(browser, 10).until(
+                lambda b: b.find_element(By.ID, "layout-custom-status").text)
+            said = browser.find_element(By.ID, "layout-custom-status").text
+            value = browser.find_element(By.ID, f"layout-custom-{field}").get_attribute("value")
+            if said != status or value != shows:
+                page.fail(f"a layout file with {changed}: {said!r}, {field} shows {value!r}")
+
+    # The nudge: what it read, and the step it took where the text lies between steps.
+    for text, said in [("1/16", "Read as 0.0625 inch."),
+                       ("-1/16", "Read as -0.0625 inch."),
+                       ("0.1", "0.1 is between steps of 1/32 inch: it moves 0.09375 inch."),
+                       ("0.01", "0.01 is between steps of 1/32 inch: it moves nothing."),
+                       ("2 mm", "2 mm is between steps of 1/32 inch: it moves 0.09375 inch."),
+                       ("0.125", ""),
+                       ("0x2", "A nudge is a number of inches from -0.5 to 0.5")]:
+        browser.execute_script(
+            "const field = document.getElementById('print-offset-x'); field.value = arguments[0];"
+            "field.dispatchEvent(new Event('change'));", text)
+        beside = browser.find_element(By.ID, "print-offset-x-reason").text
+        invalid = browser.find_element(By.ID, "print-offset-x").get_attribute("aria-invalid")
+        if not (beside == said or (said.startswith("A nudge") and beside.startswith(said))) or \
+                invalid != ("true" if text == "0x2" else "false"):
+            page.fail(f"a nudge of {text!r}: {beside!r}, aria-invalid {invalid}")
+
 CHECKS = {"print_layouts": check_layouts, "print_custom": check_custom,
           "print_preview": check_offsets_alignment_preview,
           "print_preview_agrees": check_preview_agrees,
-          "print_read_area": check_read_area}
+          "print_read_area": check_read_area, "print_lengths": check_typed_lengths}
