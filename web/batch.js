@@ -210,7 +210,15 @@ function chooseFile(file) {
   lookAtFile(false);
 }
 
-fileInput.addEventListener("change", () => chooseFile(fileInput.files[0] || null));
+// The input is emptied once its file is taken, as the serial file's is, so that the same file
+// chosen again (saved again since, say) is a change too.
+fileInput.addEventListener("change", () => {
+  const file = fileInput.files[0];
+  fileInput.value = "";
+  if (file) {
+    chooseFile(file);
+  }
+});
 fileClear.addEventListener("click", () => chooseFile(null));
 for (const select of [delimiterSelect, encodingSelect, headerBox]) {
   select.addEventListener("change", () => lookAtFile(true));
@@ -615,7 +623,7 @@ async function reportRun(file, mode, numbering, answer) {
   }
   if (answer.type !== "done") {
     batchProgress.textContent = "";
-    batchCount.textContent = `The batch could not run: ${answer.message}`;
+    batchCount.textContent = `The batch could not run: ${answer.message.replace(/\.?$/, ".")}`;
     return;
   }
   batch.lastRun = { mode, strings: answer.strings, csv: answer.csv, problemsCsv: answer.problemsCsv,

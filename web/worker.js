@@ -44,12 +44,35 @@ async function formOfFile(file, asked) {
   return { ...(await formOf(readSlice, file.size, asked, found)), readSlice };
 }
 
-async function look({ file, asked }) {
-  const { form, seen } = await formOfFile(file, asked);
-  return { type: "looked", encoding: form.encoding, bom: form.bom, ...seen };
+// What a job on a file chosen says where the file changed since it was chosen, or moved.
+const CHANGED_SINCE_CHOSEN = "has changed since it was chosen (or was moved, or can no longer " +
+  "be read): choose it again";
+
+// A job on a file chosen, or where its reading fails, why in the page's words, of `named` (the
+// file's name, or "it" where the page names it).
+async function onChosenFile(named, job) {
+  try {
+    return await job();
+  } catch (error) {
+    if (!(error instanceof FileChanged)) {
+      throw error;
+    }
+    return { type: "failed", message: `${named} ${CHANGED_SINCE_CHOSEN}` };
+  }
 }
 
-async function run({ file, text: pasted, asked, mode, numbering }) {
+async function look({ file, asked }) {
+  return onChosenFile("it", async () => {
+    const { form, seen } = await formOfFile(file, asked);
+    return { type: "looked", encoding: form.encoding, bom: form.bom, ...seen };
+  });
+}
+
+async function run(job) {
+  return job.file ? onChosenFile(job.file.name, () => runOnce(job)) : runOnce(job);
+}
+
+async function runOnce({ file, text: pasted, asked, mode, numbering }) {
   let source;
   let names;
   let header;
@@ -182,7 +205,8 @@ onmessage = async ({ data }) => {
     if (data.bytes) {
       asked.resolve(data.bytes);
     } else {
-      asked.reject(new Error(data.message));
+      // A browser refuses to read a file changed since it was chosen, in its own words.
+      asked.reject(new FileChanged(data.message));
     }
     return;
   }

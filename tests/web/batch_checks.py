@@ -362,7 +362,36 @@ def check_batch_changed(browser, options, page):
             if said != f"No workbook: {changed}" or \
                     browser.execute_script("return window.csvBlob !== null;"):
                 page.fail(f"{name}, changed: the workbook's status is {said!r}")
-    print("changed files: the table, the print and the workbook say so, for one chunk and many")
+        # A file whose ZIP code lost its leading zero, saved again after its run: the button that
+        # puts the zeros back, and Run, say that it changed, in the page's words; the same file
+        # chosen again runs as it is now.
+        path = pathlib.Path(work) / "zeros.csv"
+        path.write_text("name,zip\nAl,2134\n", encoding="utf-8")
+        choose_file(browser, path)
+        run_batch(browser)
+        path.write_text("name,zip\nAl,02134\nBo,97410\n", encoding="utf-8")
+        later = path.stat().st_mtime + 5
+        os.utime(path, (later, later))
+        since = ("The batch could not run: zeros.csv has changed since it was chosen (or was "
+                 "moved, or can no longer be read): choose it again.")
+        for button in ("batch-restore-zeros", "batch-run"):
+            if not browser.find_element(By.ID, button).is_displayed():
+                page.fail(f"{button} is not shown after the run")
+            browser.execute_script("document.getElementById('batch-count').textContent = '';"
+                                   "document.getElementById(arguments[0]).click();", button)
+            WebDriverWait(browser, 30).until(lambda b: b.find_element(By.ID, "batch-count").text)
+            count = browser.find_element(By.ID, "batch-count").text
+            if count != since:
+                page.fail(f"{button} on a file changed since it was chosen: {count!r}")
+        try:
+            choose_file(browser, path)
+            count = run_batch(browser)
+        except TimeoutException:
+            count = "no look at the file chosen again"
+        if not count.startswith("2 rows, 0 refused"):
+            page.fail(f"the same file chosen again: {count!r}")
+    print("changed files: the table, the print and the workbook say so, for one chunk and many; "
+          "Run and the zeros' button too; the same file chosen again runs")
 
 
 def fill_imb(browser, barcode_id, service_type, mailer_id):
@@ -1638,8 +1667,10 @@ def bench_files(browser, options, page, profile):
                 ".observe({ type: 'longtask' });"
                 "const info = document.getElementById('batch-file-info');"
                 "const count = document.getElementById('batch-count');"
-                "document.getElementById('batch-file').addEventListener('change', () => {"
-                " window.benchStart = performance.now(); });"
+                # The file kept as it is chosen, before the page takes it and empties the input.
+                "document.addEventListener('change', (event) => {"
+                " if (event.target.id === 'batch-file') { window.benchFile = event.target.files[0];"
+                " window.benchStart = performance.now(); } }, true);"
                 "new MutationObserver((changes, observer) => { if (info.textContent) {"
                 " observer.disconnect(); document.getElementById('batch-run').click(); } })"
                 ".observe(info, { childList: true, characterData: true, subtree: true });"
@@ -1672,7 +1703,7 @@ def bench_files(browser, options, page, profile):
             browser.execute_script(D3_DSV.read_text(encoding="utf-8"))
             alone, parsed = browser.execute_async_script(
                 "const done = arguments[0]; const started = performance.now();"
-                "document.getElementById('batch-file').files[0].text().then((text) => {"
+                "window.benchFile.text().then((text) => {"
                 " const format = d3.dsvFormat(','); const rows = format.parseRows(text);"
                 " const bytes = new TextEncoder().encode(format.formatRows(rows));"
                 " done([performance.now() - started, rows.length + bytes.length * 0]); });")
