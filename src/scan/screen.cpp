@@ -169,6 +169,8 @@ void write_measurements(const ScannedCode& code, const Units& units)
         write_range("ascender and descender bars", code.middle, tolerances.middle, units, false);
     }
     write_range(imb ? "trackers" : "short bars", code.lowest, tolerances.lowest, units, false);
+    const Verdict verdict = verdict_of(code, units.resolution);
+    const bool judged = verdict.measured || verdict.count > 0;
     constexpr std::string_view SIDE_NAMES[SIDES] = {"clear space above", "below", "left", "right"};
     for (std::size_t side = 0; side < SIDES; ++side) {
         const ClearSpace& clear = code.clear[side];
@@ -179,19 +181,19 @@ void write_measurements(const ScannedCode& code, const Units& units)
         piece.append(units.name());
         piece.append(clear.open ? " or more" : clear.at_edge ? " to the image's edge" : "");
         append_tolerance(piece, tolerances.clear[side], 3, units);
-        piece.append(side + 1 < SIDES ? "," : "");
+        // The colon stays with the word before it: the fit rule may end the line after it.
+        piece.append(side + 1 < SIDES ? "," : judged ? ":" : "");
         console::write_text(piece.view());
     }
-    const Verdict verdict = verdict_of(code, units.resolution);
-    if (!verdict.measured && verdict.count == 0) {
+    if (!judged) {
         console::write_line("");
         return;
     }
     if (verdict.count == 0) {
-        console::write_line(": within every tolerance");
+        console::write_line(" within every tolerance");
         return;
     }
-    console::write_text(": out of tolerance:");
+    console::write_text(" out of tolerance:");
     for (std::size_t index = 0; index < verdict.count; ++index) {
         piece = Piece(" ");
         piece.append(verdict.out[index]);

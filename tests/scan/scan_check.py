@@ -52,7 +52,10 @@ def readable(digits):
 
 def run(program, path, *options):
     done = subprocess.run([program, "--scan", *options, path], capture_output=True)
-    return done.returncode, done.stdout.decode("cp437"), done.stderr.decode("utf-8")
+    screen = done.stdout.decode("cp437")
+    # The fit rule ends a line between pieces, and a colon stays with the word before it.
+    expect(not re.search(r"^:", screen, re.M), f"a line starts with a colon: {screen}")
+    return done.returncode, screen, done.stderr.decode("utf-8")
 
 
 CODE_LINE = re.compile(r"^   (IMb|POSTNET) at ([\d.]+), ([\d.]+) (in|px)(, upside down)?: (.+)$")
