@@ -22,7 +22,7 @@ apt-get download -q "chromium=$other" "chromium-common=$other" "chromium-driver=
 for deb in ./*.deb; do
     dpkg-deb -x "$deb" unpacked
 done
-for check in print_layouts print_while_preview; do
+for check in print_layouts print_while_preview print_preview_agrees print_read_area; do
     /usr/bin/python3 "$root/tests/web/page_check.py" "$check" --page "$page" --linux "$linux" \
         --tails "$root/tests/command_tails.txt" --golden "$root/tests/golden" \
         --chromium "$work/unpacked/usr/lib/chromium/chromium" \
