@@ -8,7 +8,8 @@
 // one line on standard error, nothing on standard output and status 2. A text that starts with
 // --read is read back: what it reads encodes to letters at most two away from those given,
 // either way up, or to the font string given, and a right font string is never refused; a
-// refusal is one line on standard error and status 2, as for --imb; so is --scan's. The text
+// refusal is one line on standard error and status 2, as for --imb; so is --scan's. Standard
+// error never holds a control character (C0, DEL, C1) but its line end. The text
 // --version, in any case, gets the title box and the line "   Torvelin X.Y.Z" with the build's
 // version, and --help the usage screen. Any other text gets the title box, then the usage screen
 // exactly when the text is no ZIP code in one of the three forms, else the result with its font
@@ -429,6 +430,43 @@ void check_fit(const Capture& narrow, std::size_t width, const std::string& wide
     }
 }
 
+// Whether `text` holds a character that a terminal takes for a control: C0 or DEL, U+0080 to
+// U+009F in UTF-8, or a byte 0x80 to 0x9F that is no part of a UTF-8 character, which a
+// terminal of 8-bit characters takes as C1 (0x9B opens a control sequence).
+bool holds_control(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t size = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                 : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                : 1;
+        char32_t code = size == 1 ? lead : lead & (0x7F >> size);
+        bool valid = size == 1 ? lead < 0x80 : at + size <= text.size();
+        for (std::size_t next = 1; valid && next < size; ++next) {
+            const auto byte = static_cast<unsigned char>(text[at + next]);
+            valid = (byte & 0xC0) == 0x80;
+            code = code << 6 | (byte & 0x3F);
+        }
+        constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid =
+            valid && code >= LEAST[size] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            if (lead >= 0x80 && lead <= 0x9F) {
+                return true;
+            }
+            ++at;
+            continue;
+        }
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F)) {
+            return true;
+        }
+        at += size;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -439,6 +477,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Capture wide = torvelin::test::run_program(tail);
     const std::string& output = wide.output;
     check_fit(torvelin::test::run_program(tail, width), width, output);
+    // Whatever the tail holds, standard error sends the terminal no control but its line end,
+    // the lines for a terminal included.
+    std::string told = torvelin::test::run_program(tail, 80, true).errors;
+    if (told.ends_with('\n')) {
+        told.pop_back();
+    }
+    if (holds_control(told)) {
+        fail("standard error: no control character but the line end", told);
+    }
 
     const std::string argument = argument_text(tail);
     // A file name that a fuzzed tail gives names no image: the command is refused, with one
