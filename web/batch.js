@@ -48,9 +48,14 @@ const batch = {
   // what the last finished run gave: its mode, its strings (as UTF-8 bytes, read as text only
   // for Copy), its CSV file and its refused rows' file, and their names, set whole by
   // `reportRun` alone, when a run is done.
-  lastRun: { mode: MODES[0].name, strings: new Blob([]), csv: null, problemsCsv: null,
-    csvName: MODES[0].fileName, problemsName: "torvelin-refused.csv" },
+  lastRun: noRun(),
 };
+
+// What the last run gave before any run, or once its results are put away.
+function noRun() {
+  return { mode: MODES[0].name, strings: new Blob([]), csv: null, problemsCsv: null,
+    csvName: MODES[0].fileName, problemsName: "torvelin-refused.csv" };
+}
 
 const batchField = element("batch");
 const batchCount = element("batch-count");
@@ -100,11 +105,33 @@ onNote("progress", (data) => {
   batchProgress.textContent = progressWords(data);
 });
 
-// What other modules do when a run is done: a new run is a new list (the print's Rows to print
-// start again from its first row).
-const runDoneHandlers = [];
-export function onRunDone(handler) {
-  runDoneHandlers.push(handler);
+// What other modules do when the last run's results change, a run done or its results put
+// away: a new list (the print's Rows to print start again from its first row).
+const runChangedHandlers = [];
+export function onRunChanged(handler) {
+  runChangedHandlers.push(handler);
+}
+
+// The last run's results put away, where a new file is chosen or a run is cancelled: its count,
+// table, strings, files and pieces are another list's, and nothing acts on them until the next
+// run. `workerKeeps` where the worker still holds the run (it is told to let it go).
+function putAwayLastRun(workerKeeps) {
+  batch.lastRun = noRun();
+  batchCount.textContent = "";
+  batchRows.replaceChildren();
+  tableStatus.textContent = "";
+  tablePages.hidden = true;
+  restoreButton.hidden = true;
+  for (const button of [batchCopy, batchCsv, workbookButton, problemsCsvButton,
+    element("print-batch")]) {
+    button.disabled = true;
+  }
+  if (workerKeeps) {
+    ask({ type: "forget" });
+  }
+  for (const handler of runChangedHandlers) {
+    handler();
+  }
 }
 
 // The mode of the last finished run, whose pieces print.
@@ -199,6 +226,7 @@ printLayout.addEventListener("change", () => {
 
 function chooseFile(file) {
   batch.file = file;
+  putAwayLastRun(true);
   if (file === null) {
     fileSettings.hidden = true;
     fileClear.hidden = true;
@@ -679,7 +707,7 @@ async function reportRun(file, mode, numbering, answer) {
   problemsCsvButton.disabled = refused === 0;
   element("print-batch").disabled = false;
   statusLine.textContent = `Batch: ${counts}`;
-  for (const handler of runDoneHandlers) {
+  for (const handler of runChangedHandlers) {
     handler();
   }
 }
@@ -699,10 +727,9 @@ batchCancel.addEventListener("click", () => {
   if (batch.file !== null) {
     lookAtFile(true);
   }
-  // The new worker has no run to print, save as a workbook or turn the table's pages of.
-  element("print-batch").disabled = true;
-  workbookButton.disabled = true;
-  tablePages.hidden = true;
+  // The new worker has no run to print, save as a workbook or turn the table's pages of, and
+  // the run before this one is not what was asked for last.
+  putAwayLastRun(false);
   batchProgress.textContent = batch.progressShown.rows === 0
     ? "Cancelled before the first rows were done: nothing was written."
     : `Cancelled after ${progressWords(batch.progressShown)}: nothing was written and no serial ` +

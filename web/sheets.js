@@ -2,7 +2,7 @@
 // sheets stay in the page after the print dialog closes, so that a print of the page to PDF
 // shows them too.
 
-import { addressLines, lastBatchMode, onRunDone } from "./batch.js";
+import { addressLines, lastBatchMode, onRunChanged } from "./batch.js";
 import { element } from "./dom.js";
 import { ask } from "./jobs.js";
 import { inchesText, readInches } from "./lengths.js";
@@ -356,12 +356,15 @@ const LIST_DONE_REASON = "The list is done: its last rows have printed. Give a r
   "rows again, or empty the field for every row.";
 
 // Each run is a new list, perhaps another mailing: its rows print from the first, and what the
-// last list's prints left in Rows to print (its rest, or that it is done) goes with that list.
-onRunDone(() => {
+// last list's prints left in Rows to print (its rest, or that it is done) goes with that list,
+// as do its sheets in the preview.
+onRunChanged(() => {
   rangeField.value = "";
   element("print-range-reason").textContent = "";
   rangeField.setAttribute("aria-invalid", "false");
   printBatchNote.textContent = "";
+  sheets.replaceChildren();
+  showPreview();
 });
 
 // The rows to print, from the field: null for every row, { from, to } for a range ("1-500",

@@ -192,7 +192,13 @@ async function scan({ bitmap, dpi }) {
   return { type: "scanned", screen, status: found.status, boxes };
 }
 
-const JOBS = { look, run, pieces, scan, table, workbook };
+// The last run let go: the page has put its results away (another file is chosen).
+async function forget() {
+  lastRun = null;
+  return { type: "forgotten" };
+}
+
+const JOBS = { forget, look, run, pieces, scan, table, workbook };
 
 onmessage = async ({ data }) => {
   if (data.type === "start") {

@@ -314,7 +314,46 @@ def check_batch_worker(browser, options, page):
         if rows[-1] != ["25000", "97410", "s974109s", ""] or \
                 browser.find_element(By.ID, "batch-table-next").is_enabled():
             page.fail(f"the table's last page ends with {rows[-1]}")
-    print(f"worker: progress shown, Cancel stopped it ({cancelled.split(':')[0]}), the next run ran")
+
+        def left_live():
+            """What of the last run the page still shows or acts on: its count, its table's rows
+            and pages, the buttons on its output that are enabled, Rows to print, and what a
+            preview of the print lays out."""
+            browser.execute_script("document.getElementById('print-batch-note').textContent = '';"
+                                   "document.getElementById('print-preview-show').click();")
+            WebDriverWait(browser, 30).until(
+                lambda b: b.find_element(By.ID, "print-batch-note").text)
+            return browser.execute_script(
+                "const on = (id) => !document.getElementById(id).disabled;"
+                "return [document.getElementById('batch-count').textContent,"
+                " document.querySelectorAll('#batch-table tbody tr').length,"
+                " !document.getElementById('batch-table-pages').hidden,"
+                " ['batch-copy', 'batch-csv', 'batch-xlsx', 'print-batch'].filter(on),"
+                " document.getElementById('print-range').value,"
+                " document.getElementById('print-batch-note').textContent];")
+        # Another file chosen after a run, and a run cancelled after one: nothing of the run
+        # before stays live, not even in the worker (the preview lays out nothing).
+        nothing = ["", 0, False, [], "", "Nothing to print: run the batch first, with address "
+                   "lines that name its columns."]
+        browser.execute_script("document.getElementById('address-lines').value = '{zip}';"
+                               "document.getElementById('print-range').value = '1-10';")
+        choose_file(browser, big)
+        if left_live() != nothing:
+            page.fail(f"another file chosen after a run leaves {left_live()}")
+        choose_file(browser, small)
+        run_batch(browser)
+        browser.execute_script(
+            "const cancel = document.getElementById('batch-cancel');"
+            "new MutationObserver((changes, observer) => { if (!cancel.hidden) {"
+            " observer.disconnect(); cancel.click(); } })"
+            ".observe(cancel, { attributes: true });"
+            "document.getElementById('batch-run').click();")
+        WebDriverWait(browser, 30).until(
+            lambda b: b.find_element(By.ID, "batch-progress").text.startswith("Cancelled"))
+        if left_live() != nothing:
+            page.fail(f"a run cancelled after another leaves {left_live()}")
+    print(f"worker: progress shown, Cancel stopped it ({cancelled.split(':')[0]}), the next run ran; "
+          "a file chosen or a Cancel put the run before away")
 
 
 def check_batch_changed(browser, options, page):
