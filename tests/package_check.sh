@@ -53,9 +53,10 @@ echo "--- contents"
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
 # The C library and the image decoders' shared libraries, as dpkg-shlibdeps finds them, and
-# nothing else (no C++ runtime, no libgcc_s).
+# nothing else (no C++ runtime, no libgcc_s); Debian 13 names libpng's package for its 64-bit
+# time_t.
 depends=$(dpkg-deb -f "$deb" Depends | sed 's/ ([^)]*)//g')
-[ "$depends" = "libc6, libjpeg62-turbo, libpng16-16" ] ||
+printf '%s\n' "$depends" | grep -Eqx 'libc6, libjpeg62-turbo, libpng16-16(t64)?' ||
     { echo "FAIL: the package depends on $depends, not the C library and the decoders"; exit 1; }
 dpkg-deb -f "$deb" Recommends | grep -qx 'fonts-torvelin' ||
     { echo "FAIL: torvelin does not recommend fonts-torvelin"; exit 1; }
