@@ -41,18 +41,29 @@ export function zipOfCells(cell, plus4, restoreZeros) {
   return { text, changed: text !== cell, zerosLost: lost && !restoreZeros, joined };
 }
 
-// The added columns' names, after the input's: the ZIP code used, then each bar code's own.
-const ADDED_NAMES = new Set(["zip_used", ...MODES.flatMap((row) => row.added)]);
+// The columns that a run adds after a file's own, as it writes them: its CSV file's (the ZIP
+// code used, where it has that column, then a bar code's own, for each bar code) and its
+// refused rows' file's (the problem); the longest first.
+const ADDED_FORMS = [...MODES.flatMap((row) => [["zip_used", ...row.added], row.added]), ["problem"]]
+  .sort((one, other) => other.length - one.length);
 
 // The columns of a file's header that an earlier run added (its CSV file, or its refused rows'
 // file mended, run again), by their places: this run's replace them, and they are not written
-// a second time. The ZIP and +4 columns chosen are the file's own, whatever their names.
+// a second time. They are an earlier run's only where they stand as a run writes them, at the
+// end of the header, after the ZIP and +4 columns chosen: a column of the same name elsewhere
+// (a "problem" column before the ZIP code's) is the file's own.
 export function replacedColumns(names, header, column, plus4Column) {
   if (!header) {
     return [];
   }
-  return names.flatMap((name, index) =>
-    (ADDED_NAMES.has(name) && index !== column && index !== plus4Column ? [index] : []));
+  for (const form of ADDED_FORMS) {
+    const first = names.length - form.length;
+    if (first > column && first > plus4Column &&
+        form.every((name, at) => names[first + at] === name)) {
+      return form.map((name, at) => first + at);
+    }
+  }
+  return [];
 }
 
 

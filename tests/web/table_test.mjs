@@ -456,6 +456,23 @@ async function main() {
         file: "Name,ZIP,Problem\r\nAl,12345,late\r\n", plus4Column: -1,
         csv: "Name,ZIP,Problem,font_string,problem\r\nAl,12345,late,s123455s,\r\n",
         problems: "Name,ZIP,Problem,problem\r\n" },
+      // The page's names where a run does not write them are the file's own: a column before
+      // the ZIP code's, the page's names out of a run's order, or only a part of a run's columns.
+      { name: "a problem column of the user's own, before the ZIP code's", mode: "postnet",
+        file: "Name,problem,ZIP\r\nAnn,late payer,12345\r\n", plus4Column: -1,
+        csv: "Name,problem,ZIP,font_string,problem\r\nAnn,late payer,12345,s123455s,\r\n",
+        problems: "Name,problem,ZIP,problem\r\n" },
+      { name: "the page's names out of a run's order", mode: "postnet",
+        file: "Name,ZIP,problem,font_string\r\nAl,12345,x,y\r\n", plus4Column: -1,
+        csv: "Name,ZIP,problem,font_string,font_string,problem\r\nAl,12345,x,y,s123455s,\r\n",
+        problems: "Name,ZIP,problem,font_string,problem\r\n" },
+      { name: "a part of a run's columns", mode: "postnet",
+        file: "Name,ZIP,font_string\r\nAnn,12345,s999s\r\n", plus4Column: -1,
+        csv: "Name,ZIP,font_string,font_string,problem\r\nAnn,12345,s999s,s123455s,\r\n",
+        problems: "Name,ZIP,font_string,problem\r\n" },
+      { name: "an IMb CSV file with its zip_used, run again", mode: "imb",
+        file: "Name,ZIP,zip_used,serial,imb_string,problem\r\nAl,12345,12345,000000000,x,\r\n",
+        plus4Column: -1, csv: { sameAs: "Name,ZIP\r\nAl,12345\r\n" }, problems: "Name,ZIP,problem\r\n" },
     ];
     for (const { name, mode, file, plus4Column, csv: expected, problems } of cases) {
       const numbering = { fields: TRACKING, start: 7, width: 9 };
@@ -469,9 +486,14 @@ async function main() {
       const cells = (await sheet.file("xl/worksheets/sheet1.xml").async("string")).match(/<row [^>]*>.*?<\/row>/)[0];
       assert.equal((cells.match(/<c /g) || []).length, csv.split("\r\n")[0].split(",").length, name);
     }
-    // The table names each row by a column of the file's own, not by an earlier run's problem.
-    const { result } = await runStreamed(core, utf8("ZIP,problem,Name\r\n12345,old,Al\r\n"), "postnet");
-    assert.deepEqual((await batchrun.tablePageOf(result.run, false, {})).rows[0], ["1", "Al", "12345", "s123455s", ""]);
+    // The table names each row by a column of the file's own, not by an earlier run's problem
+    // (where a run writes it, at the end); a problem column before the end is the file's own.
+    for (const [file, row] of [["ZIP,problem\r\n12345,old\r\n", ["1", "12345", "s123455s", ""]],
+      ["ZIP,Name,problem\r\n12345,Al,old\r\n", ["1", "Al", "12345", "s123455s", ""]],
+      ["ZIP,problem,Name\r\n12345,late,Al\r\n", ["1", "late", "12345", "s123455s", ""]]]) {
+      const { result } = await runStreamed(core, utf8(file), "postnet");
+      assert.deepEqual((await batchrun.tablePageOf(result.run, false, {})).rows[0], row, file);
+    }
   });
 
   await checkAsync("a run keeps a chunk's rows as text at a time, and one number per table page or refused row", async () => {
