@@ -29,8 +29,10 @@ const batch = {
   // second press meanwhile starts no second run;
   running: false,
   pressed: false,
-  // the last progress told: { rows, bytes, size } (size 0 for pasted lines);
+  // the last progress told: { rows, bytes, size } (size 0 for pasted lines), and whether the
+  // run told of uses serial numbers;
   progressShown: { rows: 0, bytes: 0, size: 0 },
+  runNumbered: false,
   // the look at the file that the page waits for (an earlier one that answers later, as a
   // large file read for longer than a small one chosen after it, is left unshown), and the
   // last look asked for, done or not: a run waits for it, since it takes the file's settings
@@ -626,6 +628,7 @@ async function runInWorker(file, mode, numbering) {
   restoreButton.hidden = true;
   setRunning(true);
   batch.progressShown = { rows: 0, bytes: 0, size: 0 };
+  batch.runNumbered = symbologyNamed(mode).numbered;
   batchProgress.textContent = "Running…";
   let answer;
   try {
@@ -673,7 +676,9 @@ async function reportRun(file, mode, numbering, answer) {
     recordUse(pageStorage, numbering.mailerId, numbering.start, answer.used, new Date());
     // Written, and its transaction done, before the lock goes to another tab's run.
     await copySerials(numbering.mailerId, rememberedFor(pageStorage, numbering.mailerId));
-    if (!pageStorage.persists()) {
+    // Said by what the storage did with this run's serials: a storage refused a small probe
+    // when the page opened may still have kept them.
+    if (!pageStorage.kept(SERIALS_KEY)) {
       counts += `; this browser could not keep them, so note the next unused one, ` +
         `${padSerial(numbering.start + answer.used, numbering.width)}`;
     }
@@ -732,8 +737,8 @@ batchCancel.addEventListener("click", () => {
   putAwayLastRun(false);
   batchProgress.textContent = batch.progressShown.rows === 0
     ? "Cancelled before the first rows were done: nothing was written."
-    : `Cancelled after ${progressWords(batch.progressShown)}: nothing was written and no serial ` +
-      "number was used.";
+    : `Cancelled after ${progressWords(batch.progressShown)}: nothing was written` +
+      `${batch.runNumbered ? " and no serial number was used" : ""}.`;
 });
 batchCopy.addEventListener("click", async () => copyWithStatus(await batch.lastRun.strings.text(), batchRows));
 batchCsv.addEventListener("click", () => download([batch.lastRun.csv], "text/csv", batch.lastRun.csvName));

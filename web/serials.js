@@ -181,6 +181,10 @@ function entryProblem(mailerId, entry, today) {
   if (/^9[0-9]{5}$/.test(mailerId)) {
     return `its mailer ID ${mailerId} has 6 digits and starts with 9, as only a 9-digit one does`;
   }
+  if (/^[0-8][0-9]{8}$/.test(mailerId)) {
+    return `its mailer ID ${mailerId} has 9 digits and does not start with 9, as every 9-digit ` +
+      "one does";
+  }
   if (!/^[0-8][0-9]{5}$|^9[0-9]{8}$/.test(mailerId) || !isEntry(entry)) {
     return `its entry for ${mailerId} is not a mailer ID's next serial and day`;
   }

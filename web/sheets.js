@@ -465,7 +465,8 @@ async function layOut() {
   }
   const range = rangeOf();
   if (range === undefined) {
-    return { refused: rangeField.value.trim() === LIST_DONE ? `Not printed: ${LIST_DONE_REASON}`
+    return { refused: rangeField.value.trim() === LIST_DONE
+      ? `Not printed: ${LIST_DONE_REASON[0].toLowerCase()}${LIST_DONE_REASON.slice(1)}`
       : "Not printed: Rows to print holds no range of rows." };
   }
   const answer = await ask({ type: "pieces", template: addressLines.value, most: layout.mostLines,
@@ -480,8 +481,10 @@ async function layOut() {
     return { refused: "Not printed: the address lines cannot print as they stand." };
   }
   const pieces = answer.pieces || [];
+  // The rows of the range that the list has: a range past its end ends where the list does.
+  const within = range === null ? null : { from: range.from, to: Math.min(range.to, answer.rows) };
   if (answer.inRange > PRINT_MOST) {
-    const which = range === null ? "The list has" : `${sentence(rowsOf(range))} hold`;
+    const which = range === null ? "the list has" : `${rowsOf(within)} hold`;
     return { refused: `Not printed: ${which} ${countOf(answer.inRange, "piece", "pieces")}, ` +
       `more than one print holds (${PRINT_MOST.toLocaleString("en-US")}). Print them in ranges ` +
       `in Rows to print, such as ${range === null ? 1 : range.from}-` +
@@ -525,7 +528,7 @@ async function layOut() {
     sheets.replaceChildren();
     return { refused: `Not printed: ${readAreaNote(unread.length, layout.label)}` };
   }
-  const note = [range === null ? "" : `${sentence(rowsOf(range))}:`,
+  const note = [range === null ? "" : `${sentence(rowsOf(within))}:`,
     piecesNote(layout.kind, pieces.length, uncoded, layout.across * layout.down, noRoom.length),
     fitNote(smaller, tooLong, smallest), unread.length === 0 ? "" : `${countOf(unread.length,
       "piece has its", "pieces have their")} address outside the read area: not machinable mail.`]

@@ -40,6 +40,10 @@ export const pageStorage = (() => {
     persists() {
       return stored !== null && unstored.size === 0;
     },
+    // Whether the last write of `key` is kept past the visit.
+    kept(key) {
+      return stored !== null && !unstored.has(key);
+    },
     // Whether the storage has room to replace what `key` holds with `text`: as much as that
     // adds is written beside it under the probe's name and taken away again (a little more
     // than it needs, by the probe's name). A storage that took the small probe when the page

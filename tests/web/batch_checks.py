@@ -272,8 +272,9 @@ def check_batch_worker(browser, options, page):
             page.fail("no Cancel while the batch runs")
         browser.find_element(By.ID, "batch-cancel").click()
         cancelled = progress = browser.find_element(By.ID, "batch-progress").text
-        if not progress.startswith("Cancelled after ") or "% of the file): nothing was written" \
-                not in progress:
+        # No serial number to speak of in POSTNET's mode.
+        if not progress.startswith("Cancelled after ") or \
+                not progress.endswith("% of the file): nothing was written."):
             page.fail(f"after Cancel the progress says {progress!r}")
         if browser.find_element(By.ID, "batch-count").text or \
                 browser.find_element(By.ID, "batch-csv").get_attribute("disabled") is None:
@@ -893,6 +894,30 @@ def check_batch_storage(browser, options, page):
     finally:
         browser.execute_script("localStorage.clear();")
         clear_copy(browser)
+    # A storage full when the page opens (its small probe refused) that still takes the run's
+    # serials, an entry rewritten at its own length: the count does not say they were not kept.
+    browser.get(page.page_url(options))
+    clear_copy(browser)
+    browser.execute_script(
+        "localStorage.clear();"
+        "localStorage.setItem('torvelin.imb-serials', '{\"567094\":{\"next\":5,\"day\":\"2027-01-02\"}}');"
+        "let n = 0; for (let size = 1 << 22; size >= 1; size >>= 1) {"
+        " for (;;) { try { localStorage.setItem(`fill${n}`, 'x'.repeat(size)); n += 1; }"
+        " catch (error) { break; } } }")
+    try:
+        browser.get(page.page_url(options))
+        stub_downloads(browser)
+        fill_imb(browser, "01", "234", "567094")
+        WebDriverWait(browser, 10).until(lambda b: start_value(b) == "000000005")
+        browser.execute_script("document.getElementById('batch').value = '12345\\n12345\\n12345';")
+        count = run_batch(browser)
+        kept = json.loads(stored_serials(browser))["567094"]["next"]
+        if not count.startswith("3 lines, 0 refused, serial numbers 000000005 to 000000007.") or \
+                "could not keep" in count or kept != 8:
+            page.fail(f"a full storage that kept the run's serials ({kept}): {count!r}")
+    finally:
+        browser.execute_script("localStorage.clear();")
+        clear_copy(browser)
     # Local storage and IndexedDB both refused while the lock works, in two tabs: each says
     # before its run that no other tab sees its serials, and the serial file carries them.
     refuse = ("for (const name of ['localStorage', 'indexedDB']) {"
@@ -1214,7 +1239,7 @@ def check_print_range(browser, options, page):
                                "document.getElementById('print-range').value = arguments[0];", text)
     set_range("")
     note = refused_note(browser)
-    if note != ("Not printed: The list has 6,000 pieces, more than one print holds (5,000). "
+    if note != ("Not printed: the list has 6,000 pieces, more than one print holds (5,000). "
                 "Print them in ranges in Rows to print, such as 1-5000."):
         page.fail(f"a list of 6,000 pieces without a range: {note!r}")
     set_range("5001-6000")
@@ -1231,9 +1256,16 @@ def check_print_range(browser, options, page):
         page.fail(f"after the list's last rows: {note!r}, the field holds "
                   f"{value(browser, 'print-range')!r}")
     note = refused_note(browser)
-    if note != ("Not printed: The list is done: its last rows have printed. Give a range to "
+    if note != ("Not printed: the list is done: its last rows have printed. Give a range to "
                 "print rows again, or empty the field for every row."):
         page.fail(f"a second Print after the list's last rows: {note!r}")
+
+    # A range past the list's end prints to its end, and says so.
+    set_range("5990-7000")
+    note = print_batch(browser, "avery-5160", "{zip}")
+    if not note.startswith("Rows 5,990 to 6,000: 11 labels") or not note.endswith(
+            "That was the end of the list (row 6,000): Rows to print now says the list is done."):
+        page.fail(f"rows 5990-7000 of 6,000: {note!r}")
 
     def run_anew(lines, left):
         """Runs a list again (another mailing, perhaps) after a print that left `left` in Rows
@@ -1249,7 +1281,7 @@ def check_print_range(browser, options, page):
                       f"the print's note hold {after}")
     run_anew("\n".join(["12345"] * 6000), "the list is done")
     note = refused_note(browser)
-    if not note.startswith("Not printed: The list has 6,000 pieces") or \
+    if not note.startswith("Not printed: the list has 6,000 pieces") or \
             not note.endswith("such as 1-5000."):
         page.fail(f"a list run again after its last rows printed: {note!r}")
     set_range("1-100")

@@ -772,6 +772,9 @@ async function main() {
       ["899999", 5, "2026-12-21", ""],
       ["912345", 5, "2026-12-21", "its mailer ID 912345 has 6 digits and starts with 9, as only " +
         "a 9-digit one does"],
+      ["912345678", 5, "2026-12-21", ""],
+      ["123456789", 5, "2026-12-21", "its mailer ID 123456789 has 9 digits and does not start with " +
+        "9, as every 9-digit one does"],
       ["12345678", 5, "2026-12-21", "its entry for 12345678 is not a mailer ID's next serial and day"],
     ]) {
       store.clear();
