@@ -73,14 +73,25 @@ std::size_t dash_at(const postnet::ArgumentText& text, std::size_t start, char32
     }
     return 0;
 }
+
+// The option words are read before the text they name, and read again where they name none.
+constexpr bool options_fit_reread()
+{
+    for (const SymbologyRow& row : SYMBOLOGIES) {
+        if (row.option.size() + 1 > TailReader::MOST_REREAD) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(options_fit_reread(), "each option word and the character after it can be reread");
 #endif
 
 }  // namespace
 
 #if !TORVELIN_SMALL
-bool near_miss_of_option(const Record& record, Reason& reason)
+bool near_miss_of_option(const postnet::ArgumentText& text, Reason& reason)
 {
-    const postnet::ArgumentText& text = record.postnet.argument;
     const std::string_view kept = text.kept();
     // "--" alone, as other tools take it for the end of their options: every option by name.
     if (text.equals("--")) {
@@ -150,6 +161,12 @@ bool near_miss_of_option(const Record& record, Reason& reason)
 
 bool TailReader::next(platform::TailCharacter& next)
 {
+#if !TORVELIN_SMALL
+    if (rereading_ && reread_count_ < read_count_) {
+        next = read_[reread_count_++];
+        return true;
+    }
+#endif
     if (ended_) {
         return false;
     }
@@ -166,6 +183,11 @@ bool TailReader::next(platform::TailCharacter& next)
     if (next.byte >= 'a' && next.byte <= 'z') {
         next.byte = static_cast<unsigned char>(next.byte - ('a' - 'A'));
     }
+#if !TORVELIN_SMALL
+    if (!rereading_ && read_count_ < read_.size()) {
+        read_[read_count_++] = next;
+    }
+#endif
     return true;
 }
 
@@ -180,8 +202,6 @@ void read_command(Record& record)
 {
     TailReader reader;
 #if !TORVELIN_SMALL
-    // The characters read while they may still be an option word: a ZIP code's text keeps them.
-    postnet::ArgumentText& read = record.postnet.argument;
     // The rows of the table whose option word the characters so far still match, a bit each;
     // row 0, the ZIP code, has none.
     unsigned candidates = 0;
@@ -189,10 +209,10 @@ void read_command(Record& record)
         candidates |= 1U << row;
     }
     std::size_t named = 0;
+    std::size_t index = 0;  // characters read
     platform::TailCharacter next;
     bool more = true;
     while (named == 0 && candidates != 0 && (more = reader.next(next))) {
-        const std::size_t index = read.length();
         for (std::size_t row = 1; row < SYMBOLOGIES.size(); ++row) {
             if ((candidates & (1U << row)) == 0) {
                 continue;
@@ -204,18 +224,17 @@ void read_command(Record& record)
                 candidates &= ~(1U << row);
             }
         }
-        if (named == 0) {
-            read.push_back(next);
-        }
+        ++index;
     }
     // Where the tail ended, an option word alone names its bar code.
     for (std::size_t row = 1; named == 0 && !more && row < SYMBOLOGIES.size(); ++row) {
-        if ((candidates & (1U << row)) != 0 && read.length() == SYMBOLOGIES[row].option.size()) {
+        if ((candidates & (1U << row)) != 0 && index == SYMBOLOGIES[row].option.size()) {
             named = row;
         }
     }
-    if (named != 0) {
-        read = {};
+    // The text of a ZIP code starts at the tail's start, with the characters read so far.
+    if (named == 0) {
+        reader.reread();
     }
     record.symbology = SYMBOLOGIES[named].symbology;
     SYMBOLOGIES[named].read(reader, record);

@@ -6,23 +6,21 @@
 #include "console/console.hpp"
 #include "platform.hpp"
 #include "title_box.hpp"
-#include "usage_screen.hpp"
 #if !TORVELIN_SMALL
 #include "symbologies.hpp"
 #endif
-#ifdef TORVELIN_VERSION
-#include "version_screen.hpp"
-#endif
 
 namespace torvelin {
-namespace {
 
 #if !TORVELIN_SMALL
+namespace {
+
 // The exit status of refused data of an option: a usage error, as Unix tools give one.
 constexpr int REFUSED_DATA = 2;
 
-// "torvelin: ", the option word and ": " where there is one, then the reason.
-void write_error(std::string_view option, const Reason& reason)
+}  // namespace
+
+void write_reason(std::string_view option, const Reason& reason)
 {
     Text<Reason::capacity + 32> message("torvelin: ");
     if (!option.empty()) {
@@ -32,48 +30,35 @@ void write_error(std::string_view option, const Reason& reason)
     message.append(reason.view());
     platform::write_error(message.view());
 }
+
+int refuse_on_standard_error(const Record& record)
+{
+    write_reason(symbology_of(record.symbology).option, record.reason);
+    return REFUSED_DATA;
+}
 #endif
 
-}  // namespace
+void start_screen()
+{
+    console::start(platform::console_width());
+    show_title_box();
+}
 
 int show(const Record& record)
 {
 #if !TORVELIN_SMALL
     const SymbologyRow& symbology = symbology_of(record.symbology);
-    if (!record.accepted && symbology.refused_on_standard_error) {
-        write_error(symbology.option, record.reason);
-        return REFUSED_DATA;
-    }
-#endif
-    console::start(platform::console_width());
-    show_title_box();
     if (!record.accepted) {
-#ifdef TORVELIN_VERSION
-        // --version asks for the version line, not for the usage screen.
-        if (record.postnet.acceptance.refusal == postnet::Refusal::version) {
-            show_version();
-            return 0;
-        }
-#endif
-        // Whatever rule a text broke, the screen is the same.
-        show_usage();
-#if !TORVELIN_SMALL
-        const postnet::Refusal refusal = record.postnet.acceptance.refusal;
-        // Where the screen went to a file or a pipe, the person at the terminal learns why. An
-        // empty text, ? and --help ask for the usage screen: they were not refused.
-        if (refusal != postnet::Refusal::no_text && refusal != postnet::Refusal::question_mark &&
-            refusal != postnet::Refusal::help && platform::tells_refusals()) {
-            // A text that starts almost as an option word gets what it probably meant.
-            Reason meant;
-            write_error({}, near_miss_of_option(record, meant) ? meant : record.reason);
-        }
-#endif
-        return 0;
+        return symbology.refused(record);
     }
-#if !TORVELIN_SMALL
+    start_screen();
     symbology.show(record);
     return record.status;
 #else
+    if (!record.accepted) {
+        return postnet::show_refused_zip_code(record);
+    }
+    start_screen();
     postnet::show_zip_code(record);
     return 0;
 #endif

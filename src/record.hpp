@@ -7,6 +7,8 @@
 
 #include "postnet/postnet.hpp"
 #if !TORVELIN_SMALL
+#include <type_traits>
+
 #include "imb/imb.hpp"
 #include "reader/reader.hpp"
 #include "scan/scan.hpp"
@@ -53,6 +55,23 @@ struct Record {
     // the same data typed would fill it.
     reader::Found read;
     scan::Found scan;  // for --scan: the image and the codes found in it
+
+    // Marks the record refused: the rule broken, by its name in the code, where it is (0 for a
+    // rule about the text as a whole) and why, in words.
+    void refuse(std::string_view rule, std::size_t at, const Reason& why)
+    {
+        accepted = false;
+        refusal = rule;
+        position = at;
+        reason = why;
+    }
+    // The same with the rule as its unit's enum, named by that unit's `refusal_name`.
+    template <typename Rule>
+    requires std::is_enum_v<Rule>
+    void refuse(Rule rule, std::size_t at, const Reason& why)
+    {
+        refuse(refusal_name(rule), at, why);
+    }
 #endif
 };
 

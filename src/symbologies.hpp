@@ -1,6 +1,6 @@
 // The table of the bar codes, and of the reader that reads them back: for each, the word that
-// names it on the command line, the reader of its text and its result screen. A new bar code is
-// a folder of its own and a row here.
+// names it on the command line, the reader of its text, its result screen and its answer to
+// refused text. A new bar code is a folder of its own and a row here.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include "command.hpp"
 #include "imb/imb.hpp"
 #include "postnet/postnet.hpp"
+#include "program.hpp"
 #include "reader/reader.hpp"
 #include "record.hpp"
 #include "scan/scan.hpp"
@@ -24,20 +25,21 @@ struct SymbologyRow {
     void (*read)(TailReader& reader, Record& record);
     // Writes the result screen of an accepted record.
     void (*show)(const Record& record);
-    // How refused text is answered: with the usage screen (false), or with its reason alone on
-    // standard error and a usage error's status (true), so that a script's file gets no screen
-    // it would take for a result.
-    bool refused_on_standard_error;
+    // Answers refused text and gives the exit status: the ZIP code with the usage screen, every
+    // option with its reason alone on standard error (refuse_on_standard_error).
+    int (*refused)(const Record& record);
     // What the option word takes after it, as the reasons write it: "DATA", "FILE".
     std::string_view operand;
 };
 
 // In the order of `Symbology`.
 inline constexpr std::array<SymbologyRow, 4> SYMBOLOGIES{{
-    {Symbology::postnet, "", postnet::read_zip_code, postnet::show_zip_code, false, ""},
-    {Symbology::imb, "--imb", imb::read_data, imb::show_data, true, "DATA"},
-    {Symbology::read, "--read", reader::read_text, reader::show_reading, true, "DATA"},
-    {Symbology::scan, "--scan", scan::read_scan, scan::show_scan, true, "FILE"},
+    {Symbology::postnet, "", postnet::read_zip_code, postnet::show_zip_code,
+     postnet::show_refused_zip_code, ""},
+    {Symbology::imb, "--imb", imb::read_data, imb::show_data, refuse_on_standard_error, "DATA"},
+    {Symbology::read, "--read", reader::read_text, reader::show_reading, refuse_on_standard_error,
+     "DATA"},
+    {Symbology::scan, "--scan", scan::read_scan, scan::show_scan, refuse_on_standard_error, "FILE"},
 }};
 
 [[nodiscard]] constexpr const SymbologyRow& symbology_of(Symbology symbology)

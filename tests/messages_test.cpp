@@ -282,12 +282,12 @@ TEST(NearMiss, NamesADashHandedOverAsOneCharacter)
                            Row{U"\u2014HELP",
                                "the option is --help, with two hyphens, not an em dash "
                                "(\u2014): torvelin --help"}}) {
-        Record record;
+        ArgumentText text;
         for (const char32_t character : row.tail) {
-            record.postnet.argument.push_back(platform::tail_character_of(character));
+            text.push_back(platform::tail_character_of(character));
         }
         Reason reason;
-        ASSERT_TRUE(near_miss_of_option(record, reason));
+        ASSERT_TRUE(near_miss_of_option(text, reason));
         EXPECT_EQ(reason.view(), row.reason);
     }
 }

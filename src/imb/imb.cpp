@@ -7,17 +7,6 @@
 #include "postnet/zip_code.hpp"
 
 namespace torvelin::imb {
-namespace {
-
-void refuse(Record& record, std::string_view refusal, std::size_t position, const Reason& reason)
-{
-    record.accepted = false;
-    record.refusal = refusal;
-    record.position = position;
-    record.reason = reason;
-}
-
-}  // namespace
 
 void accept_input(Record& record, const Input& input)
 {
@@ -27,24 +16,8 @@ void accept_input(Record& record, const Input& input)
     record.accepted = true;
     record.font_string.append(found.letters.view());
     record.bars.append(found.letters.view());
-    const Readable readable = human_readable(input);
-    record.readable.append(readable.view());
-
-    // The readable form's fields, the first four as they stand and the routing code's parts
-    // (ZIP code, +4, delivery point) joined as the routing code is typed.
-    constexpr char ROUTING_JOINS[] = {'\0', '-', ' '};
-    std::size_t field = 0;
-    std::size_t routing_part = 0;
-    for (const char character : readable.view()) {
-        if (character != ' ') {
-            found.fields[field].push_back(character);
-        } else if (field < FIELDS - 1) {
-            ++field;
-        } else {
-            ++routing_part;
-            found.fields[field].push_back(ROUTING_JOINS[routing_part]);
-        }
-    }
+    record.readable.append(human_readable(input).view());
+    found.fields = form_fields(input);
 }
 
 void read_data(TailReader& reader, Record& record)
@@ -58,8 +31,8 @@ void read_data(TailReader& reader, Record& record)
     Found& found = record.imb;
     found.acceptance = data.finish();
     if (!found.acceptance) {
-        refuse(record, refusal_name(found.acceptance.refusal), found.acceptance.position,
-               imb_reason(found.acceptance));
+        record.refuse(found.acceptance.refusal, found.acceptance.position,
+                      imb_reason(found.acceptance));
         return;
     }
     accept_input(record, data.input());
@@ -80,8 +53,8 @@ void examine_fields(const std::array<FieldText, FIELDS>& texts, Record& record)
             // An accepted field's reason stays empty.
             found.field_reasons[index] = field_reason(check);
             if (accepted) {
-                refuse(record, field_refusal_name(check.refusal), check.position,
-                       found.field_reasons[index]);
+                record.refuse(field_refusal_name(check.refusal), check.position,
+                              found.field_reasons[index]);
             }
         }
         accepted = accepted && static_cast<bool>(check);

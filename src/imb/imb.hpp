@@ -18,9 +18,6 @@ class TailReader;
 
 namespace torvelin::imb {
 
-// The fields, in the order of `Field`.
-inline constexpr std::size_t FIELDS = 5;
-
 // A field's text as the page hands it over: at most 64 characters are looked at.
 using FieldText = Text<64>;
 
@@ -28,9 +25,7 @@ struct Found {
     Acceptance acceptance;  // what the data's check found
     Input input;            // the digits of accepted data
     Letters letters;        // their 65 bars
-    // Accepted data's fields as a form shows them, in the order of `Field`: the routing code in
-    // its typed form (12345, 12345-6789 or 12345-6789 00).
-    std::array<Text<postnet::LONGEST_ZIP>, FIELDS> fields{};
+    FormFields fields{};    // accepted data's fields as a form shows them
     // Where the page handed over fields: each one's reason (empty where it is accepted), and
     // the serial number's width that the mailer ID gives (0 for an empty one).
     std::array<Reason, FIELDS> field_reasons{};

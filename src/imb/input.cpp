@@ -1,6 +1,10 @@
 // Reading and checking the Intelligent Mail barcode's data and fields.
 #include "imb/input.hpp"
 
+#include <array>
+
+#include "refusal_names.hpp"
+
 namespace torvelin::imb {
 namespace {
 
@@ -67,33 +71,39 @@ constexpr std::size_t index_of(Meeting meeting)
     return static_cast<std::size_t>(meeting);
 }
 
+// The data's refusals by their names in the code.
+constexpr std::array<RefusalName<Refusal>, 10> REFUSAL_NAMES{{
+    {Refusal::none, "none"},
+    {Refusal::no_data, "no_data"},
+    {Refusal::not_a_digit, "not_a_digit"},
+    {Refusal::separator_at_start, "separator_at_start"},
+    {Refusal::separators_together, "separators_together"},
+    {Refusal::separator_at_end, "separator_at_end"},
+    {Refusal::wrong_digit_count, "wrong_digit_count"},
+    {Refusal::separator_inside_field, "separator_inside_field"},
+    {Refusal::separator_out_of_form, "separator_out_of_form"},
+    {Refusal::barcode_id_out_of_range, "barcode_id_out_of_range"},
+}};
+static_assert(names_follow_enum(REFUSAL_NAMES), "every refusal once, in the order of Refusal");
+
+// A field's refusals by their names in the code.
+constexpr std::array<RefusalName<FieldRefusal>, 7> FIELD_REFUSAL_NAMES{{
+    {FieldRefusal::none, "none"},
+    {FieldRefusal::not_a_digit, "not_a_digit"},
+    {FieldRefusal::wrong_length, "wrong_length"},
+    {FieldRefusal::barcode_id_second_digit, "barcode_id_second_digit"},
+    {FieldRefusal::six_digit_mailer_id_starts_with_9, "six_digit_mailer_id_starts_with_9"},
+    {FieldRefusal::nine_digit_mailer_id_starts_below_9, "nine_digit_mailer_id_starts_below_9"},
+    {FieldRefusal::not_a_zip_code, "not_a_zip_code"},
+}};
+static_assert(names_follow_enum(FIELD_REFUSAL_NAMES),
+              "every refusal once, in the order of FieldRefusal");
+
 }  // namespace
 
 std::string_view refusal_name(Refusal refusal)
 {
-    switch (refusal) {
-    case Refusal::none:
-        return "none";
-    case Refusal::no_data:
-        return "no_data";
-    case Refusal::not_a_digit:
-        return "not_a_digit";
-    case Refusal::separator_at_start:
-        return "separator_at_start";
-    case Refusal::separators_together:
-        return "separators_together";
-    case Refusal::separator_at_end:
-        return "separator_at_end";
-    case Refusal::wrong_digit_count:
-        return "wrong_digit_count";
-    case Refusal::separator_inside_field:
-        return "separator_inside_field";
-    case Refusal::separator_out_of_form:
-        return "separator_out_of_form";
-    case Refusal::barcode_id_out_of_range:
-        return "barcode_id_out_of_range";
-    }
-    return "unknown";
+    return name_in(REFUSAL_NAMES, refusal);
 }
 
 void DataReader::push(const platform::TailCharacter& next)
@@ -285,13 +295,21 @@ Acceptance DataReader::finish() const
     return {Refusal::none, 0, digit_count_};
 }
 
-Readable human_readable(const Input& input)
+namespace {
+
+// The parts of accepted input: the tracking code's four fields, then the routing code's ZIP
+// code, +4 and delivery point, as many as it has.
+constexpr std::size_t PARTS = FIELDS + 2;
+struct Parts {
+    std::array<std::string_view, PARTS> parts{};
+    std::size_t count = 0;
+};
+
+Parts parts_of(const Input& input)
 {
     const std::string_view digits = input.digits();
     const std::size_t mailer_id = mailer_id_digits(digits[BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS]);
-    // Where each field ends: barcode identifier, service type, mailer ID, serial number, then
-    // the routing code's ZIP, +4 and delivery point.
-    const std::size_t ends[] = {
+    const std::array<std::size_t, PARTS> ends = {
         BARCODE_ID_DIGITS,
         BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS,
         BARCODE_ID_DIGITS + SERVICE_TYPE_DIGITS + mailer_id,
@@ -300,19 +318,45 @@ Readable human_readable(const Input& input)
         TRACKING_DIGITS + 9,
         TRACKING_DIGITS + 11,
     };
-    Readable readable;
+    Parts parts;
     std::size_t start = 0;
-    for (const std::size_t end : ends) {
-        if (end > digits.size()) {
-            break;
-        }
-        if (start > 0) {
+    while (parts.count < PARTS && ends[parts.count] <= digits.size()) {
+        parts.parts[parts.count] = {digits.data() + start, ends[parts.count] - start};
+        start = ends[parts.count++];
+    }
+    return parts;
+}
+
+}  // namespace
+
+Readable human_readable(const Input& input)
+{
+    const Parts parts = parts_of(input);
+    Readable readable;
+    for (std::size_t part = 0; part < parts.count; ++part) {
+        if (part > 0) {
             readable.push_back(' ');
         }
-        readable.append({digits.data() + start, end - start});
-        start = end;
+        readable.append(parts.parts[part]);
     }
     return readable;
+}
+
+FormFields form_fields(const Input& input)
+{
+    // The routing code as it is typed: its ZIP code, a hyphen before the +4, a blank before
+    // the delivery point.
+    constexpr std::array<char, PARTS> JOINS = {'\0', '\0', '\0', '\0', '\0', '-', ' '};
+    const Parts parts = parts_of(input);
+    FormFields fields{};
+    for (std::size_t part = 0; part < parts.count; ++part) {
+        const std::size_t field = part < FIELDS ? part : FIELDS - 1;
+        if (JOINS[part] != '\0') {
+            fields[field].push_back(JOINS[part]);
+        }
+        fields[field].append(parts.parts[part]);
+    }
+    return fields;
 }
 
 std::string_view field_name(Field field)
@@ -334,23 +378,7 @@ std::string_view field_name(Field field)
 
 std::string_view field_refusal_name(FieldRefusal refusal)
 {
-    switch (refusal) {
-    case FieldRefusal::none:
-        return "none";
-    case FieldRefusal::not_a_digit:
-        return "not_a_digit";
-    case FieldRefusal::wrong_length:
-        return "wrong_length";
-    case FieldRefusal::barcode_id_second_digit:
-        return "barcode_id_second_digit";
-    case FieldRefusal::six_digit_mailer_id_starts_with_9:
-        return "six_digit_mailer_id_starts_with_9";
-    case FieldRefusal::nine_digit_mailer_id_starts_below_9:
-        return "nine_digit_mailer_id_starts_below_9";
-    case FieldRefusal::not_a_zip_code:
-        return "not_a_zip_code";
-    }
-    return "unknown";
+    return name_in(FIELD_REFUSAL_NAMES, refusal);
 }
 
 FieldCheck check_field(Field field, std::string_view text, std::size_t mailer_id_length)

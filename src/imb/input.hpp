@@ -139,6 +139,12 @@ using Readable = Text<MOST_DIGITS + 6>;
 
 // The fields, each checked on its own.
 enum class Field { barcode_id, service_type, mailer_id, serial_number, routing_code };
+inline constexpr std::size_t FIELDS = 5;  // in the order of `Field`
+
+// Accepted input's fields as a form shows them, in the order of `Field`: the routing code in its
+// typed form (12345, 12345-6789 or 12345-6789 00), empty where there is none.
+using FormFields = std::array<Text<postnet::LONGEST_ZIP>, FIELDS>;
+[[nodiscard]] FormFields form_fields(const Input& input);
 
 [[nodiscard]] std::string_view field_name(Field field);
 

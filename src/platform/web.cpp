@@ -92,9 +92,12 @@ void examine(Given given)
         while (torvelin::platform::next_tail_character(next)) {
             cell.push_back(next.character);
         }
-        record.reason = torvelin::postnet::plus4_reason(cell);
-        record.accepted = record.reason.size() == 0;
-        record.refusal = record.accepted ? "none" : "plus4_cell";
+        const torvelin::Reason reason = torvelin::postnet::plus4_reason(cell);
+        if (reason.size() == 0) {
+            record.accepted = true;
+        } else {
+            record.refuse("plus4_cell", 0, reason);
+        }
         return;
     }
     case Given::zip_cell:
@@ -416,8 +419,7 @@ extern "C" __attribute__((export_name("scan"))) const PageRecord* scan_pixels(st
         status = columns > 0 ? torvelin::show(record) : record.status;
     } else {
         found.refusal = torvelin::scan::Refusal::too_many_marks;
-        record.refusal = torvelin::scan::refusal_name(found.refusal);
-        record.reason = torvelin::scan::scan_reason(found);
+        record.refuse(found.refusal, 0, torvelin::scan::scan_reason(found));
         status = 2;
     }
     page_boxes.count =

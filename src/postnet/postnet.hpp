@@ -29,4 +29,8 @@ void examine_zip_code(Record& record);
 // Writes the result screen of an accepted record.
 void show_zip_code(const Record& record);
 
+// Answers a refused record: the title box, then the usage screen (or the version line, for
+// --version), and where the platform tells refusals, why on standard error. Exit status 0.
+[[nodiscard]] int show_refused_zip_code(const Record& record);
+
 }  // namespace torvelin::postnet

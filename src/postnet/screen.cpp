@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "postnet/encoder.hpp"
+#include "text.hpp"
 
 namespace torvelin::postnet {
 namespace {
@@ -20,13 +22,21 @@ void show_result(const ArgumentText& argument, const DigitString& digits, const 
     // Every piece is a write of its own, because the fit rule moves whole pieces: where the
     // line is too narrow, the check digit, the closing "s  in the ..." or the right frame bar
     // starts the next line on its own, and neither the ZIP code nor the digits are ever split.
-    const char check_digit = static_cast<char>('0' + encoding.check_digit);
+    // The font string's frame letters go with the words around them: its opening s with
+    // " set  ", its closing s with "  in the ...".
+    const FontString font_string = font_string_of(digits, encoding);
+    const std::string_view font = font_string.view();
+    const std::size_t closing = font.size() - 1;
+    char set[] = " set  s";
+    set[sizeof set - 2] = font[0];
+    char in_the_font[] = "s  in the TessalineMarks font.";
+    in_the_font[0] = font[closing];
     console::write_text("   For ");
     console::write_text(argument.kept());  // as typed, hyphen and blank included
-    console::write_text(" set  s");
-    console::write_text(digits.view());
-    console::write_text({&check_digit, 1});
-    console::write_line("s  in the TessalineMarks font.");
+    console::write_text({set, sizeof set - 1});
+    console::write_text({font.data() + 1, closing - 2});  // the digits
+    console::write_text({font.data() + closing - 1, 1});  // the check digit
+    console::write_line({in_the_font, sizeof in_the_font - 1});
     console::write_line("");
 
     // The top row's last bar, the right frame bar, is a piece of its own as well.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform.hpp"
+#include "refusal_names.hpp"
 #include "text.hpp"
 
 namespace torvelin::postnet {
@@ -174,36 +175,26 @@ enum class Refusal {
     not_a_digit,
 };
 
-// The refusal's name in the code, for callers that tell a person why in words of their own.
+// Each refusal's name in the code, for callers that tell a person why in words of their own.
+inline constexpr std::array<RefusalName<Refusal>, 12> REFUSAL_NAMES{{
+    {Refusal::none, "none"},
+    {Refusal::no_text, "no_text"},
+    {Refusal::question_mark, "question_mark"},
+    {Refusal::help, "help"},
+    {Refusal::version, "version"},
+    {Refusal::wrong_length, "wrong_length"},
+    {Refusal::trailing_blanks, "trailing_blanks"},
+    {Refusal::leading_blanks, "leading_blanks"},
+    {Refusal::no_blank_at_11, "no_blank_at_11"},
+    {Refusal::no_hyphen_at_6, "no_hyphen_at_6"},
+    {Refusal::hyphen_before_6, "hyphen_before_6"},
+    {Refusal::not_a_digit, "not_a_digit"},
+}};
+static_assert(names_follow_enum(REFUSAL_NAMES), "every refusal once, in the order of Refusal");
+
 [[nodiscard]] constexpr std::string_view refusal_name(Refusal refusal)
 {
-    switch (refusal) {
-    case Refusal::none:
-        return "none";
-    case Refusal::no_text:
-        return "no_text";
-    case Refusal::question_mark:
-        return "question_mark";
-    case Refusal::help:
-        return "help";
-    case Refusal::version:
-        return "version";
-    case Refusal::wrong_length:
-        return "wrong_length";
-    case Refusal::trailing_blanks:
-        return "trailing_blanks";
-    case Refusal::leading_blanks:
-        return "leading_blanks";
-    case Refusal::no_blank_at_11:
-        return "no_blank_at_11";
-    case Refusal::no_hyphen_at_6:
-        return "no_hyphen_at_6";
-    case Refusal::hyphen_before_6:
-        return "hyphen_before_6";
-    case Refusal::not_a_digit:
-        return "not_a_digit";
-    }
-    return "unknown";
+    return name_in(REFUSAL_NAMES, refusal);
 }
 
 // What the acceptance test found. `position` names the character the rule is about, counted

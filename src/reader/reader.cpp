@@ -1,11 +1,14 @@
 // Reading a bar code's text back: the text read once, front to back, then decoded.
 #include "reader/reader.hpp"
 
+#include <array>
+
 #include "command.hpp"
 #include "imb/imb.hpp"
 #include "reader/reason.hpp"
 #include "reader/screen.hpp"
 #include "record.hpp"
+#include "refusal_names.hpp"
 
 namespace torvelin::reader {
 namespace {
@@ -28,35 +31,27 @@ constexpr unsigned char FRAME_LETTER = 'S';
 // closing s.
 enum class Part { start, letters, digits, closed };
 
+// The refusals by their names in the code.
+constexpr std::array<RefusalName<Refusal>, 11> REFUSAL_NAMES{{
+    {Refusal::none, "none"},
+    {Refusal::no_data, "no_data"},
+    {Refusal::not_a_bar_letter, "not_a_bar_letter"},
+    {Refusal::wrong_letter_count, "wrong_letter_count"},
+    {Refusal::damaged, "damaged"},
+    {Refusal::ambiguous, "ambiguous"},
+    {Refusal::not_a_digit, "not_a_digit"},
+    {Refusal::no_closing_s, "no_closing_s"},
+    {Refusal::after_closing_s, "after_closing_s"},
+    {Refusal::wrong_digit_count, "wrong_digit_count"},
+    {Refusal::wrong_check_digit, "wrong_check_digit"},
+}};
+static_assert(names_follow_enum(REFUSAL_NAMES), "every refusal once, in the order of Refusal");
+
 }  // namespace
 
 std::string_view refusal_name(Refusal refusal)
 {
-    switch (refusal) {
-    case Refusal::none:
-        return "none";
-    case Refusal::no_data:
-        return "no_data";
-    case Refusal::not_a_bar_letter:
-        return "not_a_bar_letter";
-    case Refusal::wrong_letter_count:
-        return "wrong_letter_count";
-    case Refusal::damaged:
-        return "damaged";
-    case Refusal::ambiguous:
-        return "ambiguous";
-    case Refusal::not_a_digit:
-        return "not_a_digit";
-    case Refusal::no_closing_s:
-        return "no_closing_s";
-    case Refusal::after_closing_s:
-        return "after_closing_s";
-    case Refusal::wrong_digit_count:
-        return "wrong_digit_count";
-    case Refusal::wrong_check_digit:
-        return "wrong_check_digit";
-    }
-    return "unknown";
+    return name_in(REFUSAL_NAMES, refusal);
 }
 
 void read_text(TailReader& reader, Record& record)
@@ -139,10 +134,7 @@ void read_text(TailReader& reader, Record& record)
     }
 
     if (found.refusal != Refusal::none) {
-        record.accepted = false;
-        record.refusal = refusal_name(found.refusal);
-        record.position = found.position;
-        record.reason = read_reason(found);
+        record.refuse(found.refusal, found.position, read_reason(found));
         return;
     }
     // What was read fills the record as the same data typed would.
