@@ -327,22 +327,40 @@ TEST(DataTest, AcceptsBarcodeIdentifierSecondDigit4)
     EXPECT_TRUE(read_command().imb.acceptance);
 }
 
-// Only the word --imb, followed by a blank or the end, names the Intelligent Mail barcode.
-TEST(Option, IsTheWholeWordOnly)
+struct OptionCase {
+    std::string name;
+    std::string tail;
+    Symbology symbology;  // what the tail names
+};
+
+void PrintTo(const OptionCase& c, std::ostream* out)
 {
-    struct Row {
-        std::string tail;
-        Symbology symbology;
-    };
-    for (const Row& row : {Row{"--imb", Symbology::imb}, Row{"--Imb 0", Symbology::imb},
-                           Row{"  --imb 0", Symbology::imb}, Row{"--imb0123", Symbology::postnet},
-                           Row{"--imb\t0123", Symbology::postnet}, Row{"--im", Symbology::postnet},
-                           Row{"-imb 0", Symbology::postnet}, Row{"x--imb 0", Symbology::postnet},
-                           Row{"12345", Symbology::postnet}, Row{"", Symbology::postnet}}) {
-        test::set_command_tail(row.tail);
-        EXPECT_EQ(read_command().symbology, row.symbology) << row.tail;
-    }
+    *out << "tail '" << c.tail << "'";
 }
+
+class OptionTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTest, IsTheWholeWordOnly)
+{
+    const OptionCase& c = GetParam();
+    test::set_command_tail(c.tail);
+    EXPECT_EQ(read_command().symbology, c.symbology);
+}
+
+// Only the word --imb, followed by a blank or the end, names the Intelligent Mail barcode.
+INSTANTIATE_TEST_SUITE_P(
+    Words, OptionTest,
+    ::testing::Values(OptionCase{"option_alone", "--imb", Symbology::imb},
+                      OptionCase{"mixed_case", "--Imb 0", Symbology::imb},
+                      OptionCase{"blanks_before", "  --imb 0", Symbology::imb},
+                      OptionCase{"digits_run_on", "--imb0123", Symbology::postnet},
+                      OptionCase{"tab_after", "--imb\t0123", Symbology::postnet},
+                      OptionCase{"shorter_word", "--im", Symbology::postnet},
+                      OptionCase{"one_hyphen", "-imb 0", Symbology::postnet},
+                      OptionCase{"text_before", "x--imb 0", Symbology::postnet},
+                      OptionCase{"zip_code", "12345", Symbology::postnet},
+                      OptionCase{"empty", "", Symbology::postnet}),
+    test::NameOfRow());
 
 struct FieldCase {
     std::string name;
@@ -475,31 +493,50 @@ TEST(SerialWidth, FollowsTheMailerIdsFirstDigit)
     EXPECT_EQ(serial_width(""), 0U);
 }
 
-// The record's fields of accepted data, as the page's form shows them: the routing code in its
-// typed form, whichever way the data was written (B-3200's example, and each routing length).
-TEST(Record, HoldsTheFieldsAsTheFormShowsThem)
+struct FormCase {
+    std::string name;
+    std::string tail;
+    std::array<std::string, FIELDS> fields;  // as the form shows them
+};
+
+void PrintTo(const FormCase& c, std::ostream* out)
 {
-    struct Row {
-        std::string tail;
-        std::array<std::string, FIELDS> fields;
-    };
-    for (const Row& row : {
-             Row{"--imb " + TRACKING, {"01", "234", "567094", "987654321", ""}},
-             Row{"--imb " + TRACKING + " 01234", {"01", "234", "567094", "987654321", "01234"}},
-             Row{"--imb " + TRACKING + "-012345678",
-                 {"01", "234", "567094", "987654321", "01234-5678"}},
-             Row{"--imb 01 234 567094 987654321 01234 5678 91",
-                 {"01", "234", "567094", "987654321", "01234-5678 91"}},
-             Row{"--imb 01234912345678876543", {"01", "234", "912345678", "876543", ""}},
-         }) {
-        test::set_command_tail(row.tail);
-        const Record record = read_command();
-        ASSERT_TRUE(record.accepted) << row.tail;
-        for (std::size_t index = 0; index < FIELDS; ++index) {
-            EXPECT_EQ(record.imb.fields[index].view(), row.fields[index]) << row.tail;
-        }
+    *out << "tail '" << c.tail << "'";
+}
+
+class FormFieldsTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(FormFieldsTest, HoldsTheFieldsAsTheFormShowsThem)
+{
+    const FormCase& c = GetParam();
+    test::set_command_tail(c.tail);
+    const Record record = read_command();
+    ASSERT_TRUE(record.accepted);
+    for (std::size_t index = 0; index < FIELDS; ++index) {
+        EXPECT_EQ(record.imb.fields[index].view(), c.fields[index])
+            << field_name(static_cast<Field>(index));
     }
 }
+
+// The record's fields of accepted data, as the page's form shows them: the routing code in its
+// typed form, whichever way the data was written (B-3200's example, and each routing length).
+INSTANTIATE_TEST_SUITE_P(
+    Record, FormFieldsTest,
+    ::testing::Values(
+        FormCase{"no_routing", "--imb " + TRACKING, {"01", "234", "567094", "987654321", ""}},
+        FormCase{"routing_5",
+                 "--imb " + TRACKING + " 01234",
+                 {"01", "234", "567094", "987654321", "01234"}},
+        FormCase{"routing_9_after_a_hyphen",
+                 "--imb " + TRACKING + "-012345678",
+                 {"01", "234", "567094", "987654321", "01234-5678"}},
+        FormCase{"routing_11_readable",
+                 "--imb 01 234 567094 987654321 01234 5678 91",
+                 {"01", "234", "567094", "987654321", "01234-5678 91"}},
+        FormCase{"nine_digit_mailer_id",
+                 "--imb 01234912345678876543",
+                 {"01", "234", "912345678", "876543", ""}}),
+    test::NameOfRow());
 
 // The page's five fields: each checked on its own with its reason, the serial number's width
 // from the mailer ID, and accepted fields give the record that the same data gives.

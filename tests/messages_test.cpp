@@ -265,203 +265,259 @@ INSTANTIATE_TEST_SUITE_P(
                     "not the word --dpi"}),
     test::NameOfRow());
 
-// A dash as the platforms that hand over whole characters (Windows) give it: one character. The
-// record holds the text as the tail is read, a to z upper-cased.
-TEST(NearMiss, NamesADashHandedOverAsOneCharacter)
+// A text of whole characters and what the program says of it.
+struct TextCase {
+    std::string name;
+    std::u32string text;
+    std::string expected;  // the reason, in words
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
 {
-    struct Row {
-        std::u32string tail;
-        std::string reason;
-    };
-    for (const Row& row : {Row{U"\u2014IMB 0",
+    *out << c.name << ": '" << c.expected << "'";
+}
+
+// The text as the platforms that hand over whole characters (Windows, the page) give it.
+ArgumentText argument_of(const std::u32string& characters)
+{
+    ArgumentText text;
+    for (const char32_t character : characters) {
+        text.push_back(platform::tail_character_of(character));
+    }
+    return text;
+}
+
+// A dash as the platforms that hand over whole characters (Windows) give it: one character. The
+// text is as the tail is read, a to z upper-cased.
+class NearMissTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(NearMissTest, NamesADashHandedOverAsOneCharacter)
+{
+    const TextCase& c = GetParam();
+    Reason reason;
+    ASSERT_TRUE(near_miss_of_option(argument_of(c.text), reason));
+    EXPECT_EQ(reason.view(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dashes, NearMissTest,
+    ::testing::Values(TextCase{"em_dash_imb", U"\u2014IMB 0",
                                "the option is --imb, with two hyphens, not an em dash (\u2014): "
                                "torvelin --imb DATA"},
-                           Row{U"\u2013\u2013SCAN",
+                      TextCase{"en_dashes_scan", U"\u2013\u2013SCAN",
                                "the option is --scan, with two hyphens, not an en dash "
                                "(\u2013): torvelin --scan FILE"},
-                           Row{U"\u2014HELP",
+                      TextCase{"em_dash_help", U"\u2014HELP",
                                "the option is --help, with two hyphens, not an em dash "
-                               "(\u2014): torvelin --help"}}) {
-        ArgumentText text;
-        for (const char32_t character : row.tail) {
-            text.push_back(platform::tail_character_of(character));
-        }
-        Reason reason;
-        ASSERT_TRUE(near_miss_of_option(text, reason));
-        EXPECT_EQ(reason.view(), row.reason);
-    }
-}
+                               "(\u2014): torvelin --help"}),
+    test::NameOfRow());
 
 // A --dpi typed after the file: where the name cannot be opened and ends with " --dpi N", the
 // reason says where it goes.
-TEST(ScanRefusal, SaysThatDpiGoesBeforeTheFile)
+class ScanRefusalTest : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ScanRefusalTest, SaysThatDpiGoesBeforeTheFile)
 {
-    struct Row {
-        std::string tail;
-        std::string message;
-    };
-    for (const Row& row :
-         {Row{"--scan /nonexistent/labels.png --dpi 300",
-              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 300: No such file or "
-              "directory; --dpi goes before the file: torvelin --scan --dpi 300 FILE"},
-          Row{"--scan /nonexistent/labels.png --DPI 9600",
-              "torvelin: --scan: cannot open /nonexistent/labels.png --DPI 9600: No such file or "
-              "directory; --dpi goes before the file: torvelin --scan --dpi 9600 FILE"},
-          // Only a resolution that --dpi takes is offered, 50 to 9600: the command offered is
-          // never refused in turn.
-          Row{"--scan /nonexistent/labels.png --dpi 9601",
-              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 9601: No such file or "
-              "directory"},
-          Row{"--scan /nonexistent/labels.png --dpi 50",
-              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 50: No such file or "
-              "directory; --dpi goes before the file: torvelin --scan --dpi 50 FILE"},
-          Row{"--scan /nonexistent/labels.png --dpi 49",
-              "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 49: No such file or "
-              "directory"},
-          Row{"--scan /nonexistent/labels.png",
-              "torvelin: --scan: cannot open /nonexistent/labels.png: No such file or directory"},
-          Row{"--scan /nonexistent/x--dpi 300",
-              "torvelin: --scan: cannot open /nonexistent/x--dpi 300: No such file or directory"},
-          Row{"--scan /nonexistent/x.png --dpi 123456",
-              "torvelin: --scan: cannot open /nonexistent/x.png --dpi 123456: No such file or "
-              "directory"}}) {
-        const test::Capture capture = test::run_program(row.tail, 80, true);
-        EXPECT_EQ(capture.exit_status, 2) << row.tail;
-        EXPECT_EQ(capture.output, "") << row.tail;
-        EXPECT_EQ(capture.errors, row.message + "\n") << row.tail;
-    }
+    const MessageCase& c = GetParam();
+    const test::Capture capture = test::run_program(c.tail, 80, true);
+    EXPECT_EQ(capture.exit_status, 2);
+    EXPECT_EQ(capture.output, "");
+    EXPECT_EQ(capture.errors, c.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DpiAfterFile, ScanRefusalTest,
+    ::testing::Values(
+        MessageCase{"dpi_after_file", "--scan /nonexistent/labels.png --dpi 300",
+                    "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 300: No such "
+                    "file or directory; --dpi goes before the file: torvelin --scan --dpi 300 FILE",
+                    "the name ends with --dpi and a resolution"},
+        MessageCase{"dpi_upper_case_most", "--scan /nonexistent/labels.png --DPI 9600",
+                    "torvelin: --scan: cannot open /nonexistent/labels.png --DPI 9600: No such "
+                    "file or directory; --dpi goes before the file: torvelin --scan --dpi 9600 "
+                    "FILE",
+                    "in any case, the most that --dpi takes"},
+        // Only a resolution that --dpi takes is offered, 50 to 9600: the command offered is
+        // never refused in turn.
+        MessageCase{"dpi_beyond_most", "--scan /nonexistent/labels.png --dpi 9601",
+                    "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 9601: No such "
+                    "file or directory",
+                    "more than --dpi takes: not offered"},
+        MessageCase{"dpi_least", "--scan /nonexistent/labels.png --dpi 50",
+                    "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 50: No such file "
+                    "or directory; --dpi goes before the file: torvelin --scan --dpi 50 FILE",
+                    "the least that --dpi takes"},
+        MessageCase{"dpi_below_least", "--scan /nonexistent/labels.png --dpi 49",
+                    "torvelin: --scan: cannot open /nonexistent/labels.png --dpi 49: No such file "
+                    "or directory",
+                    "less than --dpi takes: not offered"},
+        MessageCase{"no_dpi", "--scan /nonexistent/labels.png",
+                    "torvelin: --scan: cannot open /nonexistent/labels.png: No such file or "
+                    "directory",
+                    "no --dpi: the reason alone"},
+        MessageCase{"dpi_inside_a_word", "--scan /nonexistent/x--dpi 300",
+                    "torvelin: --scan: cannot open /nonexistent/x--dpi 300: No such file or "
+                    "directory",
+                    "--dpi not a word of its own"},
+        MessageCase{"dpi_number_too_long", "--scan /nonexistent/x.png --dpi 123456",
+                    "torvelin: --scan: cannot open /nonexistent/x.png --dpi 123456: No such file "
+                    "or directory",
+                    "a number no resolution has"}),
+    test::NameOfRow());
+
+class CharacterNameTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(CharacterNameTest, NamesTheCharactersPeopleTypeUnawares)
+{
+    const TextCase& c = GetParam();
+    const ArgumentText text = argument_of(U"1234" + c.text);
+    EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(),
+              "character 5 must be a digit; this one is " + c.expected);
 }
 
 // Characters as the platforms that hand over whole characters (Windows, the page) name them.
-TEST(Reasons, NameTheCharactersPeopleTypeUnawares)
-{
-    struct Row {
-        char32_t character;
-        std::string name;
-    };
-    for (const Row& row :
-         {Row{U'\u00A0', "a no-break space"}, Row{U'\u2013', "an en dash (–)"},
-          Row{U'\u2014', "an em dash (—)"}, Row{U'\u2010', "a Unicode hyphen (‐)"},
-          Row{U'\u2011', "a non-breaking hyphen (‑)"}, Row{U'\u2212', "a minus sign (−)"},
-          Row{U'\u3000', "a wide blank"}, Row{U'\uFEFF', "a byte-order mark"},
-          Row{U'\uFF15', "a fullwidth digit (５), not the digit 5"}, Row{U'\u00E9', "\"é\""},
-          Row{U'\U0001F4EC', "\"📬\""}, Row{U'\u0085', "the control character U+0085"}}) {
-        ArgumentText text;
-        for (const char byte : std::string("1234")) {
-            text.push_back(platform::tail_character_of(static_cast<unsigned char>(byte)));
-        }
-        text.push_back(platform::tail_character_of(row.character));
-        EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(),
-                  "character 5 must be a digit; this one is " + row.name);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, CharacterNameTest,
+    ::testing::Values(TextCase{"no_break_space", U"\u00A0", "a no-break space"},
+                      TextCase{"en_dash", U"\u2013", "an en dash (–)"},
+                      TextCase{"em_dash", U"\u2014", "an em dash (—)"},
+                      TextCase{"unicode_hyphen", U"\u2010", "a Unicode hyphen (‐)"},
+                      TextCase{"non_breaking_hyphen", U"\u2011", "a non-breaking hyphen (‑)"},
+                      TextCase{"minus_sign", U"\u2212", "a minus sign (−)"},
+                      TextCase{"wide_blank", U"\u3000", "a wide blank"},
+                      TextCase{"byte_order_mark", U"\uFEFF", "a byte-order mark"},
+                      TextCase{"fullwidth_digit", U"\uFF15",
+                               "a fullwidth digit (５), not the digit 5"},
+                      TextCase{"letter_e_acute", U"\u00E9", "\"é\""},
+                      TextCase{"mailbox_emoji", U"\U0001F4EC", "\"📬\""},
+                      TextCase{"control_character", U"\u0085", "the control character U+0085"}),
+    test::NameOfRow());
 
 // After a ZIP code, characters that show nothing, as the platforms that hand over whole
 // characters see them.
-TEST(Reasons, NameWhatFollowsAZipCodeUnseen)
+class TrailingBlanksTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TrailingBlanksTest, NameWhatFollowsAZipCodeUnseen)
 {
-    struct Row {
-        std::u32string after;
-        std::string reason;
-    };
-    for (const Row& row : {Row{U"\u00A0", "12345 has a no-break space after it"},
-                           Row{U"\uFEFF", "12345 has a byte-order mark after it"},
-                           Row{U" \u00A0", "12345 has 2 characters that show nothing after it"},
-                           Row{U"  ", "12345 has 2 blanks after it"}}) {
-        ArgumentText text;
-        for (const char32_t character : U"12345" + row.after) {
-            text.push_back(platform::tail_character_of(character));
-        }
-        EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(), row.reason);
-    }
+    const TextCase& c = GetParam();
+    const ArgumentText text = argument_of(U"12345" + c.text);
+    EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, TrailingBlanksTest,
+    ::testing::Values(TextCase{"no_break_space", U"\u00A0", "12345 has a no-break space after it"},
+                      TextCase{"byte_order_mark", U"\uFEFF",
+                               "12345 has a byte-order mark after it"},
+                      TextCase{"blank_and_no_break_space", U" \u00A0",
+                               "12345 has 2 characters that show nothing after it"},
+                      TextCase{"two_blanks", U"  ", "12345 has 2 blanks after it"}),
+    test::NameOfRow());
 
 // Before a ZIP code the same: a byte-order mark that a spreadsheet's export leaves in front, a
 // tab (a byte, named on every platform), and characters before a ZIP code of each form.
-TEST(Reasons, NameWhatPrecedesAZipCodeUnseen)
+class LeadingBlanksTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(LeadingBlanksTest, NameWhatPrecedesAZipCodeUnseen)
 {
-    struct Row {
-        std::u32string text;
-        std::string reason;
-    };
-    for (const Row& row :
-         {Row{U"\uFEFF12345", "12345 has a byte-order mark before it"},
-          Row{U"\u00A012345-6789", "12345-6789 has a no-break space before it"},
-          Row{U"\t12345-6789 00", "12345-6789 00 has a tab before it"},
-          Row{U"\uFEFF\t12345", "12345 has 2 characters that show nothing before it"},
-          Row{U"\uFEFF1234", "character 1 must be a digit; this one is a byte-order mark"}}) {
-        ArgumentText text;
-        for (const char32_t character : row.text) {
-            text.push_back(platform::tail_character_of(character));
-        }
-        EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(), row.reason);
-    }
+    const TextCase& c = GetParam();
+    const ArgumentText text = argument_of(c.text);
+    EXPECT_EQ(zip_reason(text, argument_is_acceptable(text)).view(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, LeadingBlanksTest,
+    ::testing::Values(
+        TextCase{"byte_order_mark_zip5", U"\uFEFF12345", "12345 has a byte-order mark before it"},
+        TextCase{"no_break_space_zip9", U"\u00A012345-6789",
+                 "12345-6789 has a no-break space before it"},
+        TextCase{"tab_zip13", U"\t12345-6789 00", "12345-6789 00 has a tab before it"},
+        TextCase{"byte_order_mark_and_tab", U"\uFEFF\t12345",
+                 "12345 has 2 characters that show nothing before it"},
+        TextCase{"byte_order_mark_before_4_digits", U"\uFEFF1234",
+                 "character 1 must be a digit; this one is a byte-order mark"}),
+    test::NameOfRow());
 
 // The +4 cell of an address file, which the page joins to a 5-digit ZIP code: its reason is
 // about the cell, never about the joined text that the user never typed.
-TEST(Reasons, SayWhyAPlus4CellIsNone)
+class Plus4CellTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(Plus4CellTest, SaysWhyAPlus4CellIsNone)
 {
-    struct Row {
-        std::u32string cell;
-        std::string reason;
-    };
-    for (const Row& row :
-         {Row{U"6789", ""}, Row{U"0000", ""},
-          Row{U"12", "the +4 cell has 2 digits: a +4 has 4 (6789)"},
-          Row{U"1", "the +4 cell has 1 digit: a +4 has 4 (6789)"},
-          Row{U"678", "the +4 cell has 3 digits: a +4 has 4 (6789)"},
-          Row{U"67890", "the +4 cell has 5 digits: a +4 has 4 (6789)"},
-          Row{U"67a9", "the +4 cell must be 4 digits (6789); its character 3 is the letter a"},
-          Row{U"6789 ", "the +4 cell must be 4 digits (6789); its character 5 is a blank"},
-          Row{U"6\u2013789",
-              "the +4 cell must be 4 digits (6789); its character 2 is an en dash (–)"}}) {
-        postnet::Plus4Cell cell;
-        for (const char32_t character : row.cell) {
-            cell.push_back(character);
-        }
-        EXPECT_EQ(postnet::plus4_reason(cell).view(), row.reason);
+    const TextCase& c = GetParam();
+    postnet::Plus4Cell cell;
+    for (const char32_t character : c.text) {
+        cell.push_back(character);
     }
+    EXPECT_EQ(postnet::plus4_reason(cell).view(), c.expected);
 }
 
-TEST(Reasons, SayWhyAFieldIsRefused)
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, Plus4CellTest,
+    ::testing::Values(
+        TextCase{"four_digits", U"6789", ""}, TextCase{"four_zeros", U"0000", ""},
+        TextCase{"two_digits", U"12", "the +4 cell has 2 digits: a +4 has 4 (6789)"},
+        TextCase{"one_digit", U"1", "the +4 cell has 1 digit: a +4 has 4 (6789)"},
+        TextCase{"three_digits", U"678", "the +4 cell has 3 digits: a +4 has 4 (6789)"},
+        TextCase{"five_digits", U"67890", "the +4 cell has 5 digits: a +4 has 4 (6789)"},
+        TextCase{"letter", U"67a9",
+                 "the +4 cell must be 4 digits (6789); its character 3 is the letter a"},
+        TextCase{"blank_after", U"6789 ",
+                 "the +4 cell must be 4 digits (6789); its character 5 is a blank"},
+        TextCase{"en_dash", U"6\u2013789",
+                 "the +4 cell must be 4 digits (6789); its character 2 is an en dash (–)"}),
+    test::NameOfRow());
+
+struct FieldReasonCase {
+    std::string name;
+    imb::Field field;
+    std::string text;
+    std::size_t mailer_id_digits;
+    std::string reason;
+};
+
+void PrintTo(const FieldReasonCase& c, std::ostream* out)
 {
-    using imb::Field;
-    struct Row {
-        Field field;
-        std::string text;
-        std::size_t mailer_id_digits;
-        std::string reason;
-    };
-    for (const Row& row : {
-             Row{Field::barcode_id, "0x", 6,
-                 "character 2 of the barcode identifier must be a digit; this one is the letter "
-                 "x"},
-             Row{Field::barcode_id, "08", 6,
-                 "the barcode identifier's second digit must be 0 to 4; this one is 8"},
-             Row{Field::service_type, "7", 6,
-                 "the service type identifier has 3 digits; this one has 1"},
-             Row{Field::mailer_id, "12345", 6,
-                 "the mailer ID has 6 digits when it starts with 0 to 8; this one has 5"},
-             Row{Field::mailer_id, "9123456", 6,
-                 "the mailer ID has 9 digits when it starts with 9; this one has 7"},
-             Row{Field::mailer_id, "912345", 6,
-                 "a mailer ID that starts with 9 has 9 digits; this one has 6"},
-             Row{Field::mailer_id, "812345678", 6,
-                 "a 9-digit mailer ID starts with 9; one that starts with 0 to 8 has 6 digits"},
-             Row{Field::serial_number, "12345", 6,
-                 "the serial number has 9 digits with a 6-digit mailer ID; this one has 5"},
-             Row{Field::serial_number, "12345", 9,
-                 "the serial number has 6 digits with a 9-digit mailer ID; this one has 5"},
-             Row{Field::routing_code, "1234", 6,
-                 "the routing code must be empty or a ZIP code: 4 digits: a ZIP code that lost "
-                 "its leading zero? Try 01234"},
-         }) {
-        EXPECT_EQ(field_reason(imb::check_field(row.field, row.text, row.mailer_id_digits)).view(),
-                  row.reason)
-            << row.text;
-    }
+    *out << imb::field_name(c.field) << " '" << c.text << "'";
 }
+
+class FieldReasonTest : public ::testing::TestWithParam<FieldReasonCase> {};
+
+TEST_P(FieldReasonTest, SaysWhyAFieldIsRefused)
+{
+    const FieldReasonCase& c = GetParam();
+    EXPECT_EQ(field_reason(imb::check_field(c.field, c.text, c.mailer_id_digits)).view(), c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FieldReasonTest,
+    ::testing::Values(
+        FieldReasonCase{"barcode_id_letter", imb::Field::barcode_id, "0x", 6,
+                        "character 2 of the barcode identifier must be a digit; this one is the "
+                        "letter x"},
+        FieldReasonCase{"barcode_id_second_digit_8", imb::Field::barcode_id, "08", 6,
+                        "the barcode identifier's second digit must be 0 to 4; this one is 8"},
+        FieldReasonCase{"service_type_1_digit", imb::Field::service_type, "7", 6,
+                        "the service type identifier has 3 digits; this one has 1"},
+        FieldReasonCase{"mailer_id_5_digits", imb::Field::mailer_id, "12345", 6,
+                        "the mailer ID has 6 digits when it starts with 0 to 8; this one has 5"},
+        FieldReasonCase{"mailer_id_7_digits_from_9", imb::Field::mailer_id, "9123456", 6,
+                        "the mailer ID has 9 digits when it starts with 9; this one has 7"},
+        FieldReasonCase{"mailer_id_6_digits_from_9", imb::Field::mailer_id, "912345", 6,
+                        "a mailer ID that starts with 9 has 9 digits; this one has 6"},
+        FieldReasonCase{"mailer_id_9_digits_from_8", imb::Field::mailer_id, "812345678", 6,
+                        "a 9-digit mailer ID starts with 9; one that starts with 0 to 8 has 6 "
+                        "digits"},
+        FieldReasonCase{"serial_number_with_6_digit_mailer_id", imb::Field::serial_number, "12345",
+                        6,
+                        "the serial number has 9 digits with a 6-digit mailer ID; this one has 5"},
+        FieldReasonCase{"serial_number_with_9_digit_mailer_id", imb::Field::serial_number, "12345",
+                        9,
+                        "the serial number has 6 digits with a 9-digit mailer ID; this one has 5"},
+        FieldReasonCase{"routing_code_4_digits", imb::Field::routing_code, "1234", 6,
+                        "the routing code must be empty or a ZIP code: 4 digits: a ZIP code that "
+                        "lost its leading zero? Try 01234"}),
+    test::NameOfRow());
 
 // The screen for accepted data, written by hand from the published letters (B-3200 Appendix C,
 // example 4). At 50 columns nothing changes: its longest piece that the fit rule could move

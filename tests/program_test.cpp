@@ -206,43 +206,60 @@ TEST(ZipRefusal, TellsItsReasonOnlyWhereTheScreenWentOutOfSight)
     EXPECT_EQ(accepted.errors, "");
 }
 
+struct NearMissCase {
+    std::string name;
+    std::vector<std::string> words;  // the words after the program name
+    std::string errors;              // the terminal's line
+};
+
+void PrintTo(const NearMissCase& c, std::ostream* out)
+{
+    *out << c.name << ": " << c.words.size() << " words, first '" << c.words[0] << "'";
+}
+
+class NearMissTest : public ::testing::TestWithParam<NearMissCase> {};
+
+TEST_P(NearMissTest, SaysWhatANearMissOfAnOptionProbablyMeant)
+{
+    const NearMissCase& c = GetParam();
+    const Outcome run = run_with_errors_on_terminal(c.words);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(same_screen(run.output, golden("usage.out")));
+    EXPECT_EQ(run.errors, c.errors);
+}
+
+const std::string NO_BLANK = "torvelin: --imb takes its data after a blank: torvelin --imb DATA\n";
+const std::string ONE_HYPHEN =
+    "torvelin: the option is --imb, with two hyphens: torvelin --imb DATA\n";
+
 // A text that starts almost as an option keeps the usage screen on standard output (it is the
 // program's screen, not an error), and the terminal's line says what was probably meant.
-TEST(ZipRefusal, SaysWhatANearMissOfAnOptionProbablyMeant)
-{
-    const std::string usage = golden("usage.out");
-    const std::string no_blank =
-        "torvelin: --imb takes its data after a blank: torvelin --imb DATA\n";
-    const std::string one_hyphen =
-        "torvelin: the option is --imb, with two hyphens: torvelin --imb DATA\n";
-    struct Row {
-        std::vector<std::string> words;
-        std::string errors;
-    };
-    for (const Row& row :
-         {Row{{"--imb=01234567094987654321"}, no_blank},
-          Row{{"--IMB\t01234567094987654321"}, no_blank},
-          Row{{"--imb01234567094987654321"}, no_blank},
-          Row{{"-imb", "01234567094987654321"}, one_hyphen},
-          Row{{"-Imb=01234567094987654321"}, one_hyphen}, Row{{"-imb"}, one_hyphen},
-          Row{{"\xE2\x80\x94imb", "01234567094987654321"},
-              "torvelin: the option is --imb, with two hyphens, not an em dash (\u2014): "
-              "torvelin --imb DATA\n"},
-          Row{{"--"},
-              "torvelin: -- alone names no option; the options are --imb, --read, --scan, "
-              "--help and --version\n"},
-          Row{{"--dpi", "600", "labels.png"},
-              "torvelin: --dpi goes after --scan, before the file: torvelin --scan --dpi 600 "
-              "FILE\n"}}) {
-        const Outcome run = run_with_errors_on_terminal(row.words);
-        EXPECT_EQ(run.exit_status, 0) << row.words[0];
-        EXPECT_TRUE(same_screen(run.output, usage)) << row.words[0];
-        EXPECT_EQ(run.errors, row.errors) << row.words[0];
-    }
-    // Further from the option, the ZIP code's own reason.
-    const Outcome farther = run_with_errors_on_terminal({"-imbx"});
-    EXPECT_EQ(farther.errors, "torvelin: character 1 must be a digit; this one is a hyphen (-)\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    ZipRefusal, NearMissTest,
+    ::testing::Values(
+        NearMissCase{"equals_sign", {"--imb=01234567094987654321"}, NO_BLANK},
+        NearMissCase{"tab", {"--IMB\t01234567094987654321"}, NO_BLANK},
+        NearMissCase{"run_on", {"--imb01234567094987654321"}, NO_BLANK},
+        NearMissCase{"one_hyphen", {"-imb", "01234567094987654321"}, ONE_HYPHEN},
+        NearMissCase{"one_hyphen_equals_sign", {"-Imb=01234567094987654321"}, ONE_HYPHEN},
+        NearMissCase{"one_hyphen_alone", {"-imb"}, ONE_HYPHEN},
+        NearMissCase{"em_dash",
+                     {"\xE2\x80\x94imb", "01234567094987654321"},
+                     "torvelin: the option is --imb, with two hyphens, not an em dash (\u2014): "
+                     "torvelin --imb DATA\n"},
+        NearMissCase{"two_hyphens_alone",
+                     {"--"},
+                     "torvelin: -- alone names no option; the options are --imb, --read, "
+                     "--scan, --help and --version\n"},
+        NearMissCase{"dpi_without_scan",
+                     {"--dpi", "600", "labels.png"},
+                     "torvelin: --dpi goes after --scan, before the file: torvelin --scan --dpi "
+                     "600 FILE\n"},
+        // Further from the option, the ZIP code's own reason.
+        NearMissCase{"farther_from_option",
+                     {"-imbx"},
+                     "torvelin: character 1 must be a digit; this one is a hyphen (-)\n"}),
+    test::NameOfRow());
 
 // --version: the title box, then the program's name and the version the build was made from
 // (the project's, in CMake), status 0, nothing on standard error, wherever the screen goes.
