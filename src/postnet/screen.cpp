@@ -1,11 +1,20 @@
-// The result screen: the font string, the bar preview and the hidden note.
+// The result screen (the font string, the bar preview and the hidden note), and the answer to
+// a refused ZIP code.
 #include "postnet/screen.hpp"
 
 #include <string_view>
 
+#include "command.hpp"
 #include "console/console.hpp"
+#include "platform.hpp"
 #include "postnet/encoder.hpp"
-#include "text.hpp"
+#include "postnet/postnet.hpp"
+#include "program.hpp"
+#include "record.hpp"
+#include "usage_screen.hpp"
+#ifdef TORVELIN_VERSION
+#include "version_screen.hpp"
+#endif
 
 namespace torvelin::postnet {
 namespace {
@@ -56,6 +65,34 @@ void show_result(const ArgumentText& argument, const DigitString& digits, const 
         console::write_line("     A Volvo saved my life early one Sunday morning in Tamrel, OR.");
         console::write_line("");
     }
+}
+
+// The small MS-DOS build shows the usage screen alone: it reads nothing of the record.
+int show_refused_zip_code([[maybe_unused]] const Record& record)
+{
+    start_screen();
+#ifdef TORVELIN_VERSION
+    // --version asks for the version line, not for the usage screen.
+    if (record.postnet.acceptance.refusal == Refusal::version) {
+        show_version();
+        return 0;
+    }
+#endif
+    // Whatever rule a text broke, the screen is the same.
+    show_usage();
+#if !TORVELIN_SMALL
+    // Where the screen went to a file or a pipe, the person at the terminal learns why. An empty
+    // text, ? and --help ask for the usage screen: they were not refused.
+    const Refusal refusal = record.postnet.acceptance.refusal;
+    if (refusal != Refusal::no_text && refusal != Refusal::question_mark &&
+        refusal != Refusal::help && platform::tells_refusals()) {
+        // A text that starts almost as an option word gets what it probably meant.
+        Reason meant;
+        write_reason({},
+                     near_miss_of_option(record.postnet.argument, meant) ? meant : record.reason);
+    }
+#endif
+    return 0;
 }
 
 }  // namespace torvelin::postnet
