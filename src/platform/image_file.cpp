@@ -255,17 +255,10 @@ ImageFileOutcome decode_image_file(ImageFile& file, Reason& why)
                                    ? ImageFileOutcome::no_memory
                                    : ImageFileOutcome::cannot_decode);
     }
-    file.resolution = scan::resolution_of_file(file.bytes);
-    // A JPEG's Exif orientation turns it, as browsers turn it; a quarter turn swaps the
-    // resolutions across and down with the pixels.
-    if (kind == scan::FileKind::jpeg) {
-        const std::uint32_t orientation = scan::orientation_of_file(file.bytes);
-        if (!turn(file.image, orientation)) {
-            return give_back(file, ImageFileOutcome::no_memory);
-        }
-        if (orientation >= 5 && orientation <= 8) {
-            file.resolution = {file.resolution.y, file.resolution.x};
-        }
+    file.resolution = scan::shown_resolution_of_file(file.bytes);
+    // A JPEG's Exif orientation turns it, as browsers turn it (and its resolutions with it).
+    if (kind == scan::FileKind::jpeg && !turn(file.image, scan::orientation_of_file(file.bytes))) {
+        return give_back(file, ImageFileOutcome::no_memory);
     }
     std::free(const_cast<char*>(file.bytes.data()));
     file.bytes = {};

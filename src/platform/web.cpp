@@ -383,13 +383,14 @@ extern "C" __attribute__((export_name("scan_memory"))) std::uint32_t scan_memory
     return static_cast<std::uint32_t>(pixels + torvelin::scan::work_bytes(width, height));
 }
 
-// The resolution that a PNG or JPEG file's first `size` bytes, at input(), state: dots per
-// inch across times 65,536 plus down, 0 where they state none.
+// The resolution that a PNG or JPEG file's first `size` bytes, at input(), state, across and
+// down the image as the browser shows it (turned by its Exif orientation): dots per inch across
+// times 65,536 plus down, 0 where they state none.
 extern "C" __attribute__((export_name("file_resolution"))) std::uint32_t file_resolution(
     std::uint32_t size)
 {
-    const torvelin::scan::Resolution resolution =
-        torvelin::scan::resolution_of_file({reinterpret_cast<const char*>(&__heap_base), size});
+    const torvelin::scan::Resolution resolution = torvelin::scan::shown_resolution_of_file(
+        {reinterpret_cast<const char*>(&__heap_base), size});
     return resolution.x <= 0xFFFF && resolution.y <= 0xFFFF ? resolution.x << 16 | resolution.y : 0;
 }
 

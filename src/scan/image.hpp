@@ -43,4 +43,8 @@ enum class FileKind { png, jpeg, other };
 // their mirror images); 1 where it states none.
 [[nodiscard]] std::uint32_t orientation_of_file(std::string_view bytes);
 
+// The resolution across and down of the image as it is shown, turned by its orientation: a
+// quarter turn (orientations 5 to 8) swaps the file's two with the pixels.
+[[nodiscard]] Resolution shown_resolution_of_file(std::string_view bytes);
+
 }  // namespace torvelin::scan

@@ -226,4 +226,11 @@ std::uint32_t orientation_of_file(std::string_view bytes)
     return 1;
 }
 
+Resolution shown_resolution_of_file(std::string_view bytes)
+{
+    const Resolution stored = resolution_of_file(bytes);
+    const std::uint32_t orientation = orientation_of_file(bytes);
+    return orientation >= 5 && orientation <= 8 ? Resolution{stored.y, stored.x} : stored;
+}
+
 }  // namespace torvelin::scan
