@@ -196,8 +196,9 @@ export function fileResolution({ memory, input, exports }, bytes) {
 }
 
 // Searches an image of gray pixels (one byte each, row after row) for bar codes, as --scan
-// does, at `dpi` (0 where it is not known): the screen `columns` wide, what the run found, and
-// where each code is ({ left, top, right, bottom, read }, in pixels).
+// does, at `dpi` dots per inch across and down ({ x, y }, 0 each where it is not known): the
+// screen `columns` wide, what the run found, and where each code is ({ left, top, right,
+// bottom, read }, in pixels).
 export function scanImage(loaded, gray, width, height, dpi, columns) {
   const { memory, input, exports } = loaded;
   const needed = input + exports.scan_memory(width, height);
@@ -206,7 +207,7 @@ export function scanImage(loaded, gray, width, height, dpi, columns) {
   }
   new Uint8Array(memory.buffer, input, gray.length).set(gray);
   output = "";
-  const found = recordOf(loaded, exports.scan(width, height, dpi, dpi, columns));
+  const found = recordOf(loaded, exports.scan(width, height, dpi.x, dpi.y, columns));
   const at = exports.scan_boxes();
   const count = new Uint32Array(memory.buffer, at, 1)[0];
   const words = new Uint32Array(memory.buffer, at + 4, 5 * count);

@@ -21,7 +21,7 @@ const picture = element("read-picture");
 
 // The last text read, for read-use, and the image being read.
 let lastRead = null;
-let image = null; // { file, bitmap }
+let image = null; // { file, bitmap, resolution }, the file's own resolution or null
 let scanNumber = 0;
 
 // The screen's lines after its title box, and those in blocks that blank lines part.
@@ -95,14 +95,25 @@ useButton.addEventListener("click", () => {
   element(mode.firstField).focus();
 });
 
-// The resolution typed, or 0 where the field is empty; null for one that is no resolution.
+// The file's own resolution as the field shows it: one number where it is the same across and
+// down, else the two ("600 \u00d7 300").
+function resolutionText({ x, y }) {
+  return x === y ? String(x) : `${x} \u00d7 ${y}`;
+}
+
+// The resolution across and down ({ x, y }): the file's own where the field holds it untouched,
+// as --scan takes it; one typed is taken both ways, as --dpi is; 0 each where the field is empty;
+// null for one that is no resolution.
 function dpiOf() {
   const text = dpiField.value.trim();
+  if (image.resolution !== null && text === resolutionText(image.resolution)) {
+    return image.resolution;
+  }
   if (text === "") {
-    return 0;
+    return { x: 0, y: 0 };
   }
   const dpi = /^\d+$/.test(text) ? Number(text) : NaN;
-  return dpi >= 50 && dpi <= 9600 ? dpi : null;
+  return dpi >= 50 && dpi <= 9600 ? { x: dpi, y: dpi } : null;
 }
 
 function drawPicture(boxes) {
@@ -178,14 +189,17 @@ async function readImage(file) {
       "JPEG file.";
     return;
   }
-  image = { file, bitmap };
+  // The file's resolution, across and down the image as the browser shows it (turned by its
+  // Exif orientation, as the module says).
+  let resolution = null;
   try {
     const head = new Uint8Array(await file.slice(0, 1 << 16).arrayBuffer());
-    const resolution = fileResolution(await loadedCore, head);
-    dpiField.value = resolution ? String(resolution.x) : "";
+    resolution = fileResolution(await loadedCore, head);
   } catch (error) {
-    dpiField.value = "";
+    resolution = null;
   }
+  image = { file, bitmap, resolution };
+  dpiField.value = resolution ? resolutionText(resolution) : "";
   await scan();
 }
 

@@ -115,6 +115,7 @@ def check_read(browser, options, page):
         listed = [line for item in items(browser) for line in item]
         if words(listed) != words(expected):
             page.fail(f"at 600 dpi the image lists {listed}, not {expected}")
+        check_two_resolutions(browser, options, page, pathlib.Path(work))
         # Clean for axe-core with the results shown, and laid out at 320 pixels.
         axe_source = (pathlib.Path(__file__).resolve().parent / "node_modules" / "axe-core" /
                       "axe.min.js").read_text()
@@ -128,6 +129,52 @@ def check_read(browser, options, page):
     errors = [entry for entry in browser.get_log("browser") if entry["level"] == "SEVERE"]
     if errors:
         page.fail(f"the console: {errors}")
+
+
+def scanned(browser, path):
+    """The page's items and status for the image at `path`, chosen as a person chooses it."""
+    import batch_checks
+    browser.execute_script("document.getElementById('read-status').textContent = '';")
+    batch_checks.send_file(browser, "read-image", path)
+    WebDriverWait(browser, 60).until(
+        lambda b: b.find_element(By.ID, "read-status").text.startswith(("Every", "Not")))
+    return ([line for item in items(browser) for line in item],
+            browser.find_element(By.ID, "read-status").text)
+
+
+def check_two_resolutions(browser, options, page, work):
+    """Each direction measured at its own resolution, as --scan measures it: the file's two
+    shown in the field, a typed one taken both ways, and a JPEG turned a quarter by its Exif
+    orientation, whose two the browser's turn swaps."""
+    from file_check import imb_image, save_oriented
+    # Drawn at 600 dpi both ways, tagged 600 across and 300 down: twice as tall by its tag.
+    tagged = work / "tagged-600x300.png"
+    imb_image().save(tagged, dpi=(600, 300))
+    # Drawn at 300 by 150 as shown, stored turned, 150 by 300.
+    turned = work / "orientation-6.jpg"
+    save_oriented(turned, 6)
+    for path, shown, verdict in ((tagged, "600 \u00d7 300", "Not every"),
+                                 (turned, "300 \u00d7 150", "Every code")):
+        listed, said = scanned(browser, path)
+        expected = linux_lines(options, "--scan", str(path))
+        if words(listed) != words(expected) or not said.startswith(verdict):
+            page.fail(f"{path.name} lists {listed} ({said!r}), not the command line's {expected}")
+        field = browser.find_element(By.ID, "read-dpi").get_attribute("value")
+        if field != shown:
+            page.fail(f"{path.name}: read-dpi holds {field!r}, not {shown!r}")
+    # The tagged image again, 600 typed: taken both ways, as --dpi 600 takes it.
+    scanned(browser, tagged)
+    browser.execute_script(
+        "const field = document.getElementById('read-dpi'); field.value = '600';"
+        "document.getElementById('read-status').textContent = '';"
+        "field.dispatchEvent(new Event('change'));")
+    WebDriverWait(browser, 60).until(
+        lambda b: b.find_element(By.ID, "read-status").text.startswith(("Every", "Not")))
+    listed = [line for item in items(browser) for line in item]
+    expected = linux_lines(options, "--scan", "--dpi", "600", str(tagged))
+    said = browser.find_element(By.ID, "read-status").text
+    if words(listed) != words(expected) or not said.startswith("Every code"):
+        page.fail(f"600 typed lists {listed} ({said!r}), not the command line's {expected}")
 
 
 def bench_read(browser, options, page):
