@@ -637,9 +637,13 @@ def check_batch_tabs(browser, options, page):
     if browser.find_element(By.ID, "batch-count").text:
         page.fail("a run went ahead while another tab held the mailer ID's serials")
     # The waiting run says so, and a second press meanwhile starts nothing.
-    waiting = browser.find_element(By.ID, "batch-progress").text
-    if waiting != "Waiting for another tab or window's run with mailer ID 567094 to end…":
-        page.fail(f"a run waiting for another tab's says {waiting!r}")
+    waiting = "Waiting for another tab or window's run with mailer ID 567094 to end…"
+    with contextlib.suppress(TimeoutException):
+        WebDriverWait(browser, 10).until(
+            lambda b: b.find_element(By.ID, "batch-progress").text == waiting)
+    if browser.find_element(By.ID, "batch-progress").text != waiting:
+        page.fail("a run waiting for another tab's says "
+                  f"{browser.find_element(By.ID, 'batch-progress').text!r}")
     browser.execute_script("document.getElementById('batch-run').click();")
     browser.switch_to.window(second)
     browser.execute_script(
