@@ -693,7 +693,7 @@ def check_batch_tabs(browser, options, page):
 
 @contextlib.contextmanager
 def own_chromium(options, page, prefix=(), preferences=None):
-    """Another Chromium with a profile of its own, started under the command `prefix` (faketime)
+    """Another Chromium with a profile of its own, started under the command `prefix` (libfaketime preloaded)
     and with the profile's `preferences`, driven through the same chromedriver."""
     chromium, port = page.start_chromium(options.chromium, prefix, preferences)
     try:
@@ -703,13 +703,19 @@ def own_chromium(options, page, prefix=(), preferences=None):
         finally:
             browser.quit()
     finally:
-        # faketime's Chromium is in a session of its own, with faketime at its head.
+        # A Chromium started under a prefix (libfaketime's) is in a session of its own.
         if prefix:
             os.killpg(chromium.pid, signal.SIGTERM)
         else:
             chromium.terminate()
         chromium.wait(timeout=30)
         shutil.rmtree(chromium.profile, ignore_errors=True)
+        if prefix:
+            # libfaketime's clock shared with the browser's children, named by the process that
+            # made it, which a browser ended by a signal leaves behind.
+            for name in (f"faketime_shm_{chromium.pid}", f"sem.faketime_sem_{chromium.pid}"):
+                with contextlib.suppress(FileNotFoundError):
+                    os.unlink(f"/dev/shm/{name}")
 
 
 def warning_of(browser):
@@ -731,12 +737,13 @@ def check_batch_clock(browser, options, page):
     """The computer's clock set back and forth with faketime, each day in a Chromium of its
     own, the remembered serials carried from one to the next: the day remembered only moves
     forward, a clock before it is said, and the 45 days count from the later day."""
-    faketime = os.environ["TORVELIN_FAKETIME"]
+    libfaketime = os.environ["TORVELIN_LIBFAKETIME"]
 
     @contextlib.contextmanager
     def on_day(day, stored):
         """A Chromium whose clock says `day`, 10:00, and whose page remembers `stored`."""
-        with own_chromium(options, page, (faketime, "-f", f"@{day} 10:00:00")) as other:
+        clock = ("env", f"LD_PRELOAD={libfaketime}", f"FAKETIME=@{day} 10:00:00")
+        with own_chromium(options, page, clock) as other:
             other.get(page.page_url(options))
             other.execute_script("localStorage.setItem('torvelin.imb-serials', arguments[0]);",
                                  stored)

@@ -90,7 +90,7 @@ def start_driver(chromedriver):
 
 def start_chromium(chromium, prefix=(), preferences=None):
     """Starts headless Chromium with its DevTools on a loopback port of its choosing, and
-    returns the process and the port: under the command `prefix` (faketime), in a session of
+    returns the process and the port: under the command `prefix` (libfaketime preloaded), in a session of
     its own then, and with the profile's `preferences`."""
     profile = tempfile.mkdtemp(prefix="torvelin-chromium-")
     if preferences is not None:
