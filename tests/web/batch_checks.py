@@ -718,6 +718,18 @@ def own_chromium(options, page, prefix=(), preferences=None):
                     os.unlink(f"/dev/shm/{name}")
 
 
+def fresh_tab(browser, options, page):
+    """The page in a new tab in place of the one open, its downloads stubbed."""
+    previous = browser.current_window_handle
+    browser.switch_to.new_window("tab")
+    fresh = browser.current_window_handle
+    browser.switch_to.window(previous)
+    browser.close()
+    browser.switch_to.window(fresh)
+    browser.get(page.page_url(options))
+    stub_downloads(browser)
+
+
 def warning_of(browser):
     WebDriverWait(browser, 10).until(lambda b: b.find_element(By.ID, "imb-batch-warning").text)
     return browser.find_element(By.ID, "imb-batch-warning").text
@@ -1150,14 +1162,7 @@ def check_batch_large(browser, options, page):
         }
         for mode, (columns, each, tail) in modes.items():
             # Each mode in a tab of its own, so that its renderer holds nothing of the other's.
-            previous = browser.current_window_handle
-            browser.switch_to.new_window("tab")
-            fresh = browser.current_window_handle
-            browser.switch_to.window(previous)
-            browser.close()
-            browser.switch_to.window(fresh)
-            browser.get(page.page_url(options))
-            stub_downloads(browser)
+            fresh_tab(browser, options, page)
             if mode == "imb":
                 fill_imb(browser, "00", "270", mailer_id)
                 browser.execute_script("localStorage.clear();"
@@ -1730,14 +1735,7 @@ def bench_files(browser, options, page, profile):
         size = big.stat().st_size
         for mode in ("postnet", "imb"):
             # Each mode in a tab of its own, so that its renderer holds nothing of the other's.
-            previous = browser.current_window_handle
-            browser.switch_to.new_window("tab")
-            fresh = browser.current_window_handle
-            browser.switch_to.window(previous)
-            browser.close()
-            browser.switch_to.window(fresh)
-            browser.get(page.page_url(options))
-            stub_downloads(browser)
+            fresh_tab(browser, options, page)
             if mode == "imb":
                 fill_imb(browser, "00", "270", "123456")
                 browser.execute_script("localStorage.clear();"
