@@ -75,7 +75,7 @@ def imb_image(dpi=600):
     return sheet.image
 
 
-# Adam7's passes, as the PNG specification (11.2) gives them: each takes every pixel from
+# Adam7's passes, as the PNG format defines them (its section 11.2): each takes every pixel from
 # (x, y) on, every step across and down.
 ADAM7 = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
          (0, 1, 1, 2))
